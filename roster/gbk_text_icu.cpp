@@ -1,0 +1,87 @@
+// GBK conversion through ICU's converter for Windows code page 936.
+#include "roster/gbk_text.h"
+
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_err.h>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+struct ConverterCloser {
+  void operator()(UConverter* c) const { ucnv_close(c); }
+};
+using Converter = std::unique_ptr<UConverter, ConverterCloser>;
+
+Converter OpenCp936() {
+  UErrorCode status = U_ZERO_ERROR;
+  Converter c(ucnv_open("windows-936", &status));
+  if (U_FAILURE(status)) throw std::runtime_error("ICU has no converter for code page 936");
+  return c;
+}
+
+// A converter keeps state between calls; one per thread keeps that simple.
+UConverter& Cp936() {
+  thread_local Converter c = OpenCp936();
+  return *c;
+}
+
+}  // namespace
+
+TGbkChar DecodeGbkChar(const unsigned char* bytes, std::size_t size) {
+  if (size == 0) return {};
+  if (bytes[0] < 0x80) return {bytes[0], 1};
+  UConverter& conv = Cp936();
+  ucnv_reset(&conv);
+  ucnv_setToUCallBack(&conv, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, nullptr);
+  const char* begin = reinterpret_cast<const char*>(bytes);
+  const char* src = begin;
+  UErrorCode status = U_ZERO_ERROR;
+  UChar32 cp = ucnv_getNextUChar(&conv, &src, begin + (size < 2 ? size : 2), &status);
+  ucnv_reset(&conv);
+  if (U_FAILURE(status) || src == begin) return {};
+  return {static_cast<char32_t>(cp), static_cast<int>(src - begin)};
+}
+
+std::u16string GbkToUtf16(std::string_view gbk) {
+  std::u16string out;
+  out.reserve(gbk.size());
+  const auto* p = reinterpret_cast<const unsigned char*>(gbk.data());
+  std::size_t left = gbk.size();
+  while (left > 0) {
+    TGbkChar ch = DecodeGbkChar(p, left);
+    if (ch.length == 0) {
+      out.push_back(u'\uFFFD');
+      ch.length = 1;
+    } else if (ch.codePoint > 0xFFFF) {
+      char32_t v = ch.codePoint - 0x10000;
+      out.push_back(static_cast<char16_t>(0xD800 + (v >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + (v & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(ch.codePoint));
+    }
+    p += ch.length;
+    left -= ch.length;
+  }
+  return out;
+}
+
+std::string Utf16ToGbk(std::u16string_view text) {
+  if (text.empty()) return {};
+  UConverter& conv = Cp936();
+  ucnv_reset(&conv);
+  UErrorCode status = U_ZERO_ERROR;
+  // "?" for every character GBK cannot hold.
+  ucnv_setFromUCallBack(&conv, UCNV_FROM_U_CALLBACK_SUBSTITUTE, nullptr, nullptr, nullptr,
+                        &status);
+  ucnv_setSubstChars(&conv, "?", 1, &status);
+  std::string out(text.size() * 2 + 2, '\0');
+  int32_t n = ucnv_fromUChars(&conv, out.data(), static_cast<int32_t>(out.size()),
+                              reinterpret_cast<const UChar*>(text.data()),
+                              static_cast<int32_t>(text.size()), &status);
+  ucnv_reset(&conv);
+  if (U_FAILURE(status)) throw std::runtime_error("GBK conversion failed");
+  out.resize(n);
+  return out;
+}
