@@ -17,6 +17,12 @@ using Converter = std::unique_ptr<UConverter, ConverterCloser>;
 Converter OpenCp936() {
   UErrorCode status = U_ZERO_ERROR;
   Converter c(ucnv_open("windows-936", &status));
+  // Decoding stops at an invalid byte so the caller decides what it shows;
+  // encoding puts "?" for every character GBK cannot hold.
+  ucnv_setToUCallBack(c.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+  ucnv_setFromUCallBack(c.get(), UCNV_FROM_U_CALLBACK_SUBSTITUTE, nullptr, nullptr, nullptr,
+                        &status);
+  ucnv_setSubstChars(c.get(), "?", 1, &status);
   if (U_FAILURE(status)) throw std::runtime_error("ICU has no converter for code page 936");
   return c;
 }
@@ -33,8 +39,6 @@ TGbkChar DecodeGbkChar(const unsigned char* bytes, std::size_t size) {
   if (size == 0) return {};
   if (bytes[0] < 0x80) return {bytes[0], 1};
   UConverter& conv = Cp936();
-  ucnv_reset(&conv);
-  ucnv_setToUCallBack(&conv, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, nullptr);
   const char* begin = reinterpret_cast<const char*>(bytes);
   const char* src = begin;
   UErrorCode status = U_ZERO_ERROR;
@@ -70,12 +74,7 @@ std::u16string GbkToUtf16(std::string_view gbk) {
 std::string Utf16ToGbk(std::u16string_view text) {
   if (text.empty()) return {};
   UConverter& conv = Cp936();
-  ucnv_reset(&conv);
   UErrorCode status = U_ZERO_ERROR;
-  // "?" for every character GBK cannot hold.
-  ucnv_setFromUCallBack(&conv, UCNV_FROM_U_CALLBACK_SUBSTITUTE, nullptr, nullptr, nullptr,
-                        &status);
-  ucnv_setSubstChars(&conv, "?", 1, &status);
   std::string out(text.size() * 2 + 2, '\0');
   int32_t n = ucnv_fromUChars(&conv, out.data(), static_cast<int32_t>(out.size()),
                               reinterpret_cast<const UChar*>(text.data()),

@@ -1,0 +1,92 @@
+#include "tools/orvessa-cli/cli.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+
+#include "panel/page_font_error.h"
+
+TCliArgs::TCliArgs(const std::vector<std::string>& args, const std::vector<std::string>& valued,
+                   const std::vector<std::string>& flags, std::size_t maxPositional) {
+  auto has = [](const std::vector<std::string>& names, const std::string& n) {
+    return std::find(names.begin(), names.end(), n) != names.end();
+  };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a.rfind("--", 0) != 0) {
+      if (positional_.size() >= maxPositional) throw EUsageError("unexpected argument '" + a + "'");
+      positional_.push_back(a);
+      continue;
+    }
+    const std::string name = a.substr(2);
+    if (values_.count(name)) throw EUsageError("option " + a + " given twice");
+    if (has(flags, name)) {
+      values_[name] = "";
+    } else if (has(valued, name)) {
+      if (i + 1 >= args.size()) throw EUsageError("option " + a + " needs a value");
+      values_[name] = args[++i];
+    } else {
+      throw EUsageError("unknown option " + a);
+    }
+  }
+}
+
+const std::string& TCliArgs::Required(const std::string& name) const {
+  auto it = values_.find(name);
+  if (it == values_.end()) throw EUsageError("option --" + name + " is required");
+  return it->second;
+}
+
+int TCliArgs::IntValue(const std::string& name, int min, int max, int fallback) const {
+  auto it = values_.find(name);
+  if (it == values_.end()) return fallback;
+  const std::string& text = it->second;
+  int v = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size() || v < min || v > max)
+    throw EUsageError("--" + name + " must be a number from " + std::to_string(min) + " to " +
+                      std::to_string(max) + ", not '" + text + "'");
+  return v;
+}
+
+TClockReading ClockFromArgs(const TCliArgs& args) {
+  if (!args.Has("at")) return ReadLocalClock();
+  const std::string& at = args.Value("at");
+  int f[6] = {};
+  char tail = 0;
+  TClockReading clock;
+  if (at.size() != 19 ||
+      std::sscanf(at.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &f[0], &f[1], &f[2], &f[3], &f[4],
+                  &f[5], &tail) != 6 ||
+      !std::all_of(at.begin(), at.end(),
+                   [](char c) { return (c >= '0' && c <= '9') || c == '-' || c == ':' || c == ' '; }) ||
+      !MakeClockReading(f[0], f[1], f[2], f[3], f[4], f[5], clock))
+    throw EUsageError("--at must be a real local time as \"YYYY-MM-DD HH:MM:SS\", not '" + at + "'");
+  return clock;
+}
+
+void LoadCliSettings(TDutyRoster&, TLinkSettings&) {}
+
+std::unique_ptr<TPageFont> LoadCliPageFont() {
+  try {
+    return std::make_unique<TPageFont>(OpenPageGlyphSource());
+  } catch (const EPageFontError& e) {
+    throw ERunError(e.what());
+  }
+}
+
+void WriteFileAtomically(const std::string& path, const void* data, std::size_t size) {
+  const std::string temp = path + ".part";
+  auto fail = [&](const char* what) {
+    const int err = errno;
+    std::remove(temp.c_str());
+    throw ERunError(std::string("cannot ") + what + " " + path + ": " + std::strerror(err));
+  };
+  std::FILE* f = std::fopen(temp.c_str(), "wb");
+  if (!f) fail("write");
+  const bool written = std::fwrite(data, 1, size, f) == size;
+  if (std::fclose(f) != 0 || !written) fail("write");
+  if (std::rename(temp.c_str(), path.c_str()) != 0) fail("replace");
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "panel/clock_reading.h"
+#include "panel/page_font.h"
+#include "roster/duty_roster.h"
+#include "roster/link_settings.h"
+
+// Bad arguments: the tool prints the message and a usage hint, exit status 2.
+class EUsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A failure while running: the tool prints the message, exit status 1.
+class ERunError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The options of one verb: "--name value" pairs and "--flag" switches.
+class TCliArgs {
+ public:
+  // Parses args against the option names the verb takes; `flags` take no
+  // value. Throws EUsageError on an unknown option, a missing value or a
+  // repeated option, and on any positional argument beyond `maxPositional`.
+  TCliArgs(const std::vector<std::string>& args, const std::vector<std::string>& valued,
+           const std::vector<std::string>& flags = {}, std::size_t maxPositional = 0);
+
+  bool Has(const std::string& name) const { return values_.count(name) != 0; }
+  const std::string& Value(const std::string& name) const { return values_.at(name); }
+  const std::vector<std::string>& Positional() const { return positional_; }
+  // The value of a required option; EUsageError naming it when missing.
+  const std::string& Required(const std::string& name) const;
+  // An integer option within [min, max], or `fallback` when absent.
+  int IntValue(const std::string& name, int min, int max, int fallback) const;
+
+ private:
+  std::map<std::string, std::string> values_;
+  std::vector<std::string> positional_;
+};
+
+// The clock of --at "YYYY-MM-DD HH:MM:SS" (local time), or the local clock now.
+TClockReading ClockFromArgs(const TCliArgs& args);
+
+// The roster and link settings the program would use.
+void LoadCliSettings(TDutyRoster& roster, TLinkSettings& link);
+
+// The page font as the program finds it; ERunError when there is none.
+std::unique_ptr<TPageFont> LoadCliPageFont();
+
+// Writes bytes to a file whole or not at all: a temporary beside it, renamed
+// over it once complete. ERunError on failure.
+void WriteFileAtomically(const std::string& path, const void* data, std::size_t size);

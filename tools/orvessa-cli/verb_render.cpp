@@ -1,0 +1,21 @@
+#include "tools/orvessa-cli/cli.h"
+#include "tools/orvessa-cli/page_image.h"
+#include "tools/orvessa-cli/verbs.h"
+#include "tools/orvessa-cli/week_pages.h"
+
+int RunRender(const std::vector<std::string>& argv) {
+  const TCliArgs args(argv, {"at", "day", "scale", "out"});
+  const std::string& out = args.Required("out");
+  const TClockReading clock = ClockFromArgs(args);
+  const int day = args.IntValue("day", 1, 7, 0);
+  const int scale = args.IntValue("scale", 1, 64, 1);
+  TDutyRoster roster;
+  TLinkSettings link;
+  LoadCliSettings(roster, link);
+  const auto font = LoadCliPageFont();
+  const auto pages =
+      day == 0 ? ComposeWeekPages(roster, clock, *font) : ComposeWeekPages(roster, clock, *font, day, day);
+  const auto png = EncodePng(PagesSideBySide(pages, scale));
+  WriteFileAtomically(out, png.data(), png.size());
+  return 0;
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// One function per verb; each takes the arguments after the verb's name and
+// returns the exit status. They throw EUsageError or ERunError (cli.h).
+int RunRender(const std::vector<std::string>& args);
+int RunFrames(const std::vector<std::string>& args);
