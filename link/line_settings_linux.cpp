@@ -1,0 +1,61 @@
+#include "link/line_settings_linux.h"
+
+#include <asm/termbits.h>
+#include <cerrno>
+#include <cstdint>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include "link/link_error.h"
+
+namespace {
+
+void Ioctl(int fd, unsigned long request, termios2& t, const char* action,
+           const std::string& portName) {
+  int rc;
+  do rc = ::ioctl(fd, request, &t);
+  while (rc != 0 && errno == EINTR);
+  if (rc != 0) throw PortSystemError(action, portName, errno);
+}
+
+bool SpeedClose(unsigned got, int wanted) {
+  const std::int64_t diff = std::int64_t{got} - wanted;
+  return (diff < 0 ? -diff : diff) * 50 <= wanted;
+}
+
+}  // namespace
+
+void ApplyLinuxLineSettings(int fd, const std::string& portName, int speed, TParity parity,
+                            bool parityEnableKept) {
+  const std::string noSpeed = portName + " does not accept the speed " + std::to_string(speed);
+  // Speed 0 would mean "hang up" to the driver.
+  if (speed <= 0) throw ELinkError(noSpeed);
+
+  termios2 t{};
+  Ioctl(fd, TCGETS2, t, "read the settings of", portName);
+  const tcflag_t parityBits = PARENB | CMSPAR | (parity == TParity::Mark ? PARODD : 0);
+  t.c_cflag &= ~(CBAUD | (CBAUD << IBSHIFT) | CSIZE | CSTOPB | PARENB | PARODD | CMSPAR);
+  t.c_cflag |= BOTHER | (BOTHER << IBSHIFT) | CS8 | parityBits;
+  t.c_ispeed = t.c_ospeed = static_cast<speed_t>(speed);
+  // TCSETSW2 waits until the output queue is empty, so a byte already
+  // written still leaves with the parity it was written under.
+  Ioctl(fd, TCSETSW2, t, "set the line of", portName);
+
+  termios2 back{};
+  Ioctl(fd, TCGETS2, back, "read the settings of", portName);
+  if (!SpeedClose(back.c_ospeed, speed)) throw ELinkError(noSpeed);
+  if ((back.c_cflag & (CSIZE | CSTOPB)) != CS8)
+    throw ELinkError(portName + " does not accept 8 data bits and one stop bit");
+  const tcflag_t checked = (parityEnableKept ? PARENB : 0) | CMSPAR | PARODD;
+  if ((back.c_cflag & checked) != (parityBits & checked))
+    throw ELinkError(portName + " does not accept " +
+                     (parity == TParity::Mark ? "mark" : "space") + " parity");
+}
+
+bool IsPseudoTerminal(int fd) {
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) return false;
+  const unsigned m = major(st.st_rdev);
+  return m >= 136 && m <= 143;  // the Unix98 pty slave majors
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+// A speed text that is not an integer: "'<text>' is not a valid integer value".
+class EConvertError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The port refused a setting or a write; the message names the port and
+// what failed, in plain words.
+class ELinkError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The error of a failed system call on the port, with the system's text for
+// `err`: PortSystemError("write to", "com1", EIO) says
+// "Cannot write to com1: Input/output error".
+ELinkError PortSystemError(const std::string& action, const std::string& portName, int err);

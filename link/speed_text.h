@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string_view>
+
+// The speed text as an integer. Leading spaces are skipped; then either an
+// optional sign and decimal digits, or "$" or "0x" and hexadecimal digits in
+// either case (no sign before a hexadecimal number). The value must lie in
+// -2147483648..2147483647, also when written in hexadecimal, so "$80000000"
+// is rejected rather than read as a negative number. Anything else (other
+// characters, trailing spaces, an empty text, a prefix or sign without
+// digits) throws EConvertError "'<text>' is not a valid integer value".
+int SpeedFromText(std::string_view text);

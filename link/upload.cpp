@@ -1,0 +1,64 @@
+#include "link/upload.h"
+
+#include <chrono>
+#include <thread>
+
+#include "link/panel_clock.h"
+#include "panel/compose_page.h"
+#include "panel/panel_frame.h"
+
+namespace {
+
+// Draws and packs the pages of Monday to Sunday, handing each frame on.
+template <typename Sink>
+void ForEachWeekFrame(const TDutyRoster& roster, TPageCanvas& canvas, const TClockReading& clock,
+                      Sink&& sink) {
+  const std::string& weekdayName = WeekdayGlyphs.at(clock.dayOfWeek);
+  for (int day = 1; day <= TDutyRoster::kDays; ++day) {
+    ComposePage(canvas, day, roster, clock, weekdayName);
+    sink(PackFrame(canvas));
+  }
+}
+
+}  // namespace
+
+TUploadServices SystemUploadServices() {
+  return {OpenPanelPort, ReadLocalClock, [](int ms) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+          }};
+}
+
+TUploadResult SendRosterToPanel(const TDutyRoster& roster, const TLinkSettings& link,
+                                TPageCanvas& canvas, const TUploadServices& services) {
+  std::unique_ptr<TPanelPort> port = services.openPort(link.PortNumber());
+  if (!port) return TUploadResult::ComError;
+
+  SetLineMode(*port, link.SpeedText(), TParity::Mark);
+  WritePortByte(*port, kPanelAddress);
+  services.pause(kUploadPauseMs);
+  SetLineMode(*port, link.SpeedText(), TParity::Space);
+
+  const TClockReading clock = services.readClock();
+  for (std::uint8_t byte : MakePanelClock(clock)) {
+    WritePortByte(*port, byte);
+    services.pause(kUploadPauseMs);
+  }
+  // One write per frame: the line carries the same bytes as 2,304 single
+  // writes, and USB adapters are slow at single bytes.
+  ForEachWeekFrame(roster, canvas, clock, [&](const TPanelFrame& frame) { port->Write(frame); });
+  ClosePanelPort(port);
+  return TUploadResult::Done;
+}
+
+std::vector<std::uint8_t> UploadStream(const TDutyRoster& roster, TPageCanvas& canvas,
+                                       const TClockReading& clock) {
+  std::vector<std::uint8_t> stream;
+  stream.reserve(kUploadStreamSize);
+  stream.push_back(kPanelAddress);
+  const TPanelClock header = MakePanelClock(clock);
+  stream.insert(stream.end(), header.begin(), header.end());
+  ForEachWeekFrame(roster, canvas, clock, [&](const TPanelFrame& frame) {
+    stream.insert(stream.end(), frame.begin(), frame.end());
+  });
+  return stream;
+}
