@@ -42,7 +42,8 @@ std::uint16_t TPageFont::GlyphFor(char32_t codePoint, int cells) const {
   const std::uint32_t key = (static_cast<std::uint32_t>(codePoint) << 2) | cells;
   auto [it, inserted] = byCodePoint_.try_emplace(key, 0);
   if (inserted) {
-    glyphs_.push_back(ToCells(source_->Render(codePoint), cells));
+    glyphs_.push_back(codePoint < 0x80 && cells == 1 ? ascii_[codePoint]
+                                                     : ToCells(source_->Render(codePoint), cells));
     it->second = static_cast<std::uint16_t>(glyphs_.size());
   }
   return it->second;
