@@ -1,0 +1,21 @@
+#include "roster/settings_file.h"
+
+#include "roster/settings_format.h"
+
+void LoadSettings(TSettingsStore& store, const std::string& path, TDutyRoster& roster,
+                  TLinkSettings& link) {
+  if (const std::optional<std::string> bytes = store.ReadFile(path)) ParseSettings(*bytes, roster, link);
+}
+
+void SaveSettings(TSettingsStore& store, const std::string& path, const TDutyRoster& roster,
+                  const TLinkSettings& link) {
+  store.ReplaceFile(path, FormatSettings(roster, link));
+}
+
+void LoadSettings(TDutyRoster& roster, TLinkSettings& link) {
+  LoadSettings(SystemSettingsStore(), kSettingsFileName, roster, link);
+}
+
+void SaveSettings(const TDutyRoster& roster, const TLinkSettings& link) {
+  SaveSettings(SystemSettingsStore(), kSettingsFileName, roster, link);
+}

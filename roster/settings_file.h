@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+#include "roster/duty_roster.h"
+#include "roster/link_settings.h"
+#include "roster/settings_store.h"
+
+// The settings file's name; a bare name, so it lies in the working directory.
+inline constexpr char kSettingsFileName[] = "zhiban.ini";
+
+// Fills the roster and link settings from "zhiban.ini" with the reading rules
+// of ParseSettings (roster/settings_format.h). When there is no such file
+// (or it is a directory) nothing changes. Throws EInOutError: for a failed
+// open or read nothing is applied; for a bad number the values read before
+// it stay and the rest keep what they held.
+void LoadSettings(TDutyRoster& roster, TLinkSettings& link);
+
+// Writes the 30 lines of FormatSettings to "zhiban.ini", replacing the file
+// whole or, on failure, leaving it exactly as it was (TSettingsStore::
+// ReplaceFile). Throws EInOutError; "File access denied" for a read-only file.
+void SaveSettings(const TDutyRoster& roster, const TLinkSettings& link);
+
+// The same on any file through any store.
+void LoadSettings(TSettingsStore& store, const std::string& path, TDutyRoster& roster,
+                  TLinkSettings& link);
+void SaveSettings(TSettingsStore& store, const std::string& path, const TDutyRoster& roster,
+                  const TLinkSettings& link);

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "roster/duty_roster.h"
+#include "roster/link_settings.h"
+
+// The settings file's bytes: 30 lines, each ended by CR LF; line 1 the port
+// number and line 2 the speed choice in decimal, lines 3 to 30 the 28
+// roster lines in roster order, their bytes unchanged.
+
+// Reads the fields from `bytes` in file order and applies each as soon as it
+// has been read without error: the port number (low 16 bits of line 1 as a
+// signed value, through TLinkSettings::SetPortNumber), the speed choice
+// (through TLinkSettings::SelectSpeed), then the 28 roster lines.
+// Throws EInOutError "Invalid numeric input" for a bad integer field; the
+// values read before it stay and the rest keep what they held. Missing
+// fields read as 0 or as empty text, without error.
+void ParseSettings(std::string_view bytes, TDutyRoster& roster, TLinkSettings& link);
+
+// The 30 lines for the roster and link settings. A roster line holding CR
+// or LF is written as it is, so it does not read back the same.
+std::string FormatSettings(const TDutyRoster& roster, const TLinkSettings& link);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include "roster/settings_store.h"
+
+// The settings store on POSIX systems. A replacement is written to a new
+// file beside the target, flushed to disk and renamed over the target.
+// The system calls whose failure matters go through the virtual members,
+// so that a test can make any one of them fail; each returns what the
+// system call returns and leaves errno set the same way.
+class TPosixSettingsStore : public TSettingsStore {
+ public:
+  std::optional<std::string> ReadFile(const std::string& path) override;
+  void ReplaceFile(const std::string& path, std::string_view bytes) override;
+
+ protected:
+  virtual int Open(const char* path, int flags, mode_t mode);
+  virtual ssize_t Read(int fd, void* buffer, size_t size);
+  virtual ssize_t Write(int fd, const void* data, size_t size);
+  virtual int Fchmod(int fd, mode_t mode);
+  virtual int Fsync(int fd);
+  virtual int Close(int fd);
+  virtual int Rename(const char* from, const char* to);
+};
