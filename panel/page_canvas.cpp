@@ -24,8 +24,11 @@ void TPageCanvas::FillRect(int left, int top, int right, int bottom, TRgb c) {
   top = std::max(top, 0);
   right = std::min(right, kWidth);
   bottom = std::min(bottom, kHeight);
-  for (int y = top; y < bottom; ++y)
-    for (int x = left; x < right; ++x) SetPixel(x, y, c);
+  if (left >= right || top >= bottom) return;
+  std::uint8_t* first = &bits_[top * kBytesPerLine + left * 3];
+  for (int x = left; x < right; ++x) SetPixel(x, top, c);
+  const std::size_t span = static_cast<std::size_t>(right - left) * 3;
+  for (int y = top + 1; y < bottom; ++y) std::copy_n(first, span, first + (y - top) * kBytesPerLine);
 }
 
 void TPageCanvas::FillAll() {
