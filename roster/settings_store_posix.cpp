@@ -122,7 +122,7 @@ void TPosixSettingsStore::ReplaceFile(const std::string& path, std::string_view 
   }
 
   auto fail = [&](int err, bool closed) {
-    if (!closed) ::close(fd);
+    if (!closed) Close(fd);
     ::unlink(temp.c_str());
     ThrowErrno(err);
   };

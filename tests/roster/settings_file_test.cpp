@@ -1,0 +1,464 @@
+#include "roster/settings_file.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "roster/io_error.h"
+#include "roster/settings_format.h"
+#include "roster/settings_store_posix.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Each test runs in a directory of its own, so the bare name "zhiban.ini"
+// never touches the repository.
+class SettingsFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "zhiban-test-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    previous_ = fs::current_path();
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    fs::current_path(previous_);
+    fs::remove_all(dir_);
+  }
+
+  static void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  static std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  std::set<std::string> Entries() const {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_)) names.insert(e.path().filename().string());
+    return names;
+  }
+
+  fs::path dir_;
+  fs::path previous_;
+};
+
+// Every line of a day holds `text`.
+TDutyRoster RosterOf(const std::string& text) {
+  TDutyRoster roster;
+  for (int i = 0; i < TDutyRoster::kLines; ++i) roster.SetLineAt(i, text);
+  return roster;
+}
+
+// The 28 roster lines of a file, each with CR LF.
+std::string RosterLines(const TDutyRoster& roster) {
+  std::string out;
+  for (int i = 0; i < TDutyRoster::kLines; ++i) out += roster.LineAt(i) + "\r\n";
+  return out;
+}
+
+const std::string kMonday1 = kDefaultRosterLines[0];
+
+enum class Rest { kDefault, kEmpty };
+
+struct LoadCase {
+  const char* name;
+  std::optional<std::string> file;  // nullopt: no file at all
+  int port;
+  int choice;
+  std::string speedText;
+  std::vector<std::string> lines;  // the first roster lines
+  Rest rest;                       // what the others hold
+  int error;                       // EInOutError code, 0 for none
+};
+
+const std::vector<LoadCase>& LoadCases() {
+  static const std::vector<LoadCase> cases = {
+      // Defaults must survive a first start.
+      {"NoFile", std::nullopt, 1, 0, "57600", {}, Rest::kDefault, 0},
+      // End of file is 0 for numbers, empty for text, never an error.
+      {"EmptyFile", "", 1, 0, "57600", {}, Rest::kEmpty, 0},
+      {"WholeFile", "3\r\n1\r\n" + RosterLines(RosterOf("A")), 3, 1, "115200",
+       std::vector<std::string>(28, "A"), Rest::kEmpty, 0},
+      // Missing lines are not an error.
+      {"FewerThanThirtyLines", "5\r\n0\r\nA\r\nB\r\n", 5, 0, "57600", {"A", "B"}, Rest::kEmpty, 0},
+      // Blank line 1: line 2's 3 is the port, Monday's first line the speed.
+      {"EmptyLineOneShiftsFields", "\r\n3\r\n" + RosterLines(TDutyRoster()), 3, 0, "57600", {},
+       Rest::kDefault, 106},
+      // The rest of the number's line is passed over.
+      {"NumberThenBlankAndText", "12 twelve\r\n1 more\r\nA\r\n", 9, 1, "115200", {"A"}, Rest::kEmpty,
+       0},
+      {"NumberRunIntoLetters", "12abc\r\n1\r\n", 1, 0, "57600", {}, Rest::kDefault, 106},
+      {"PlusSign", "+3\r\n", 3, 0, "57600", {}, Rest::kEmpty, 0},
+      {"DollarHex", "$9\r\n", 9, 0, "57600", {}, Rest::kEmpty, 0},
+      {"ZeroXHex", "0x9\r\n0X1\r\n", 9, 1, "115200", {}, Rest::kEmpty, 0},
+      {"BareXHex", "x7\r\nX0\r\n", 7, 0, "57600", {}, Rest::kEmpty, 0},
+      // A typed speed is saved as -1: no entry and an empty speed box.
+      {"NoSpeedChoice", "2\r\n-1\r\n" + RosterLines(TDutyRoster()), 2, -1, "", {}, Rest::kDefault, 0},
+      {"SpeedIndexBeyondList", "2\r\n2\r\n", 2, -1, "", {}, Rest::kEmpty, 0},
+      {"NegativeSpeedIndex", "2\r\n-7\r\n", 2, -1, "", {}, Rest::kEmpty, 0},
+      {"LfOnlyLineEnds", "4\n1\nA\n\nB\n", 4, 1, "115200", {"A", "", "B"}, Rest::kEmpty, 0},
+      // A CR inside a line is dropped, the line goes on.
+      {"CrInsideLine", "2\r\n0\r\nA\rB\r\nC\r", 2, 0, "57600", {"AB", "C"}, Rest::kEmpty, 0},
+      {"LineLongerThan255", "2\r\n0\r\n" + std::string(300, 'L') + "\r\nM\r\n", 2, 0, "57600",
+       {std::string(300, 'L'), "M"}, Rest::kEmpty, 0},
+      // Blanks around numbers are skipped, around text kept.
+      {"BlanksKeptInText", " \t 6  \r\n\x01\x1f" "1\r\n  A  \r\n\t\r\n", 6, 1, "115200",
+       {"  A  ", "\t"}, Rest::kEmpty, 0},
+      // Blank lines before a number are passed over too.
+      {"BlankLinesBeforeNumber", "\r\n\n  \r\n8\r\n0\r\n", 8, 0, "57600", {}, Rest::kEmpty, 0},
+      // A bad speed keeps the port read before it and defaults after it.
+      {"BadSpeedKeepsPort", "6\r\nfast\r\nA\r\n", 6, 0, "57600", {}, Rest::kDefault, 106},
+      {"NumberAtEndOfFile", "7", 7, 0, "57600", {}, Rest::kEmpty, 0},
+      // The port takes the low 16 bits as a signed value, then 1..9.
+      {"PortLow16Bits", "65539\r\n", 3, 0, "57600", {}, Rest::kEmpty, 0},
+      {"PortLow16BitsOfNegative", "-65533\r\n", 3, 0, "57600", {}, Rest::kEmpty, 0},
+      {"PortLow16BitsNegative", "32775\r\n", 1, 0, "57600", {}, Rest::kEmpty, 0},
+      {"PortAboveNine", "10\r\n", 9, 0, "57600", {}, Rest::kEmpty, 0},
+      {"Int32Max", "2147483647\r\n0\r\n", 1, 0, "57600", {}, Rest::kEmpty, 0},
+      {"Int32Min", "5\r\n-2147483648\r\n", 5, -1, "", {}, Rest::kEmpty, 0},
+      {"AboveInt32", "2147483648\r\n", 1, 0, "57600", {}, Rest::kDefault, 106},
+      {"BelowInt32", "5\r\n-2147483649\r\n", 5, 0, "57600", {}, Rest::kDefault, 106},
+      // Hex is unsigned 32-bit: eight F are -1.
+      {"HexAllOnes", "5\r\n$FFFFFFFF\r\n", 5, -1, "", {}, Rest::kEmpty, 0},
+      {"HexNineDigits", "$000000009\r\n", 1, 0, "57600", {}, Rest::kDefault, 106},
+      {"HexOverflow", "$100000000\r\n", 1, 0, "57600", {}, Rest::kDefault, 106},
+      {"HexPrefixAlone", "0x\r\n", 1, 0, "57600", {}, Rest::kDefault, 106},
+      {"HexWithSign", "-$5\r\n", 1, 0, "57600", {}, Rest::kDefault, 106},
+      {"HexBadDigit", "$1G\r\n", 1, 0, "57600", {}, Rest::kDefault, 106},
+      {"SignAlone", "+\r\n", 1, 0, "57600", {}, Rest::kDefault, 106},
+      {"DoubleSign", "+-3\r\n", 1, 0, "57600", {}, Rest::kDefault, 106},
+      {"DoubleZeroX", "00x3\r\n", 1, 0, "57600", {}, Rest::kDefault, 106},
+      // Bytes from 0x7F up are part of the token, not blanks.
+      {"HighByteInNumber", "\xa1\xa1" "3\r\n", 1, 0, "57600", {}, Rest::kDefault, 106},
+      {"DelInNumber", "3\x7f\r\n", 1, 0, "57600", {}, Rest::kDefault, 106},
+      // Only 32 bytes form the number: 32 digits give 1, 33 give 0.
+      {"ThirtyTwoByteToken", "4\r\n" + std::string(31, '0') + "1\r\nA\r\n", 4, 1, "115200", {"A"},
+       Rest::kEmpty, 0},
+      {"TokenCutAtThirtyTwo", "4\r\n" + std::string(32, '0') + "1\r\nA\r\n", 4, 0, "57600", {"A"},
+       Rest::kEmpty, 0},
+  };
+  return cases;
+}
+
+void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
+
+class LoadTable : public SettingsFileTest, public testing::WithParamInterface<LoadCase> {};
+
+TEST_P(LoadTable, GivesExpectedValues) {
+  const LoadCase& c = GetParam();
+  if (c.file) WriteBytes(kSettingsFileName, *c.file);
+  TDutyRoster roster;
+  TLinkSettings link;
+  int error = 0;
+  try {
+    LoadSettings(roster, link);
+  } catch (const EInOutError& e) {
+    error = e.Code();
+  }
+  EXPECT_EQ(error, c.error);
+  EXPECT_EQ(link.PortNumber(), c.port);
+  EXPECT_EQ(link.SpeedChoice(), c.choice);
+  EXPECT_EQ(link.SpeedText(), c.speedText);
+  for (int i = 0; i < TDutyRoster::kLines; ++i) {
+    const std::string expected =
+        i < static_cast<int>(c.lines.size()) ? c.lines[i]
+        : c.rest == Rest::kDefault          ? kDefaultRosterLines[i % 4]
+                                            : "";
+    EXPECT_EQ(roster.LineAt(i), expected) << "roster line " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LoadTable, testing::ValuesIn(LoadCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(InOutError, MessagesAndErrnoCodes) {
+  struct Case { int err; int code; const char* message; };
+  for (const Case c : {Case{ENOENT, 2, "File not found"}, Case{ENOTDIR, 3, "Invalid filename"},
+                       Case{ENAMETOOLONG, 3, "Invalid filename"}, Case{EMFILE, 4, "Too many open files"},
+                       Case{ENFILE, 4, "Too many open files"}, Case{EACCES, 5, "File access denied"},
+                       Case{EPERM, 5, "File access denied"}, Case{EROFS, 5, "File access denied"},
+                       Case{EISDIR, 5, "File access denied"}, Case{ENOSPC, 112, "I/O error 112"},
+                       Case{EDQUOT, 112, "I/O error 112"}, Case{EFBIG, EFBIG, "I/O error 27"},
+                       Case{ELOOP, ELOOP, "I/O error 40"}}) {
+    const EInOutError e(InOutCodeFromErrno(c.err));
+    EXPECT_EQ(e.Code(), c.code) << c.err;
+    EXPECT_STREQ(e.what(), c.message) << c.err;
+  }
+  EXPECT_STREQ(EInOutError(106).what(), "Invalid numeric input");
+}
+
+TEST_F(SettingsFileTest, WritesThirtyCrLfLinesAndNothingElse) {
+  TDutyRoster roster;
+  roster.SetLine(2, 3, "");
+  roster.SetLine(7, 4, "\xd6\xb5 x ");
+  TLinkSettings link;
+  link.SetPortNumber(7);
+  link.SelectSpeed(1);
+  SaveSettings(roster, link);
+
+  std::string expected = "7\r\n1\r\n";
+  for (int i = 0; i < 28; ++i) {
+    expected += i == 6 ? "" : i == 27 ? "\xd6\xb5 x " : kDefaultRosterLines[i % 4];
+    expected += "\r\n";
+  }
+  EXPECT_EQ(ReadBytes(kSettingsFileName), expected);
+
+  link.SetSpeedText("9600");
+  link.ClearSpeedChoice();
+  SaveSettings(roster, link);
+  EXPECT_EQ(ReadBytes(kSettingsFileName).substr(0, 7), "7\r\n-1\r\n");
+}
+
+// Any bytes but CR and LF, empty and long lines, every port and choice.
+TEST_F(SettingsFileTest, RandomRostersRoundTripByteForByte) {
+  std::mt19937 rng(20240611);
+  std::uniform_int_distribution<int> byte(0, 255), shape(0, 9), port(1, 9), choice(-1, 1);
+  for (int round = 0; round < 300; ++round) {
+    TDutyRoster roster;
+    for (int i = 0; i < TDutyRoster::kLines; ++i) {
+      const int s = shape(rng);
+      const int length = s == 0 ? 0 : s == 1 ? 256 + byte(rng) * 4 : byte(rng) % 40;
+      std::string line;
+      while (static_cast<int>(line.size()) < length) {
+        const char b = static_cast<char>(byte(rng));
+        if (b != '\r' && b != '\n') line += b;
+      }
+      roster.SetLineAt(i, line);
+    }
+    TLinkSettings link;
+    link.SetPortNumber(port(rng));
+    link.SelectSpeed(choice(rng));
+    SaveSettings(roster, link);
+
+    TDutyRoster loadedRoster = RosterOf("stale");
+    TLinkSettings loadedLink;
+    loadedLink.SetPortNumber(5);
+    LoadSettings(loadedRoster, loadedLink);
+    ASSERT_EQ(loadedRoster, roster) << "round " << round;
+    ASSERT_EQ(loadedLink, link) << "round " << round;
+  }
+  EXPECT_EQ(Entries(), std::set<std::string>{kSettingsFileName});
+}
+
+TEST_F(SettingsFileTest, ReadOnlyFileIsRefusedAndKept) {
+  const std::string old = "4\r\n1\r\nold\r\n";
+  WriteBytes(kSettingsFileName, old);
+  ASSERT_EQ(::chmod(kSettingsFileName, 0444), 0);
+  // The mode decides, also for root, who could write the file anyway.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    try {
+      SaveSettings(TDutyRoster(), TLinkSettings());
+      FAIL() << "saved over a read-only file";
+    } catch (const EInOutError& e) {
+      EXPECT_EQ(e.Code(), 5);
+      EXPECT_STREQ(e.what(), "File access denied");
+    }
+  }
+  EXPECT_EQ(ReadBytes(kSettingsFileName), old);
+  EXPECT_EQ(Entries(), std::set<std::string>{kSettingsFileName});
+}
+
+TEST_F(SettingsFileTest, DirectoryNamedLikeTheFile) {
+  fs::create_directory(kSettingsFileName);
+  TDutyRoster roster = RosterOf("kept");
+  TLinkSettings link;
+  link.SetPortNumber(4);
+  LoadSettings(roster, link);
+  EXPECT_EQ(roster, RosterOf("kept"));
+  EXPECT_EQ(link.PortNumber(), 4);
+
+  try {
+    SaveSettings(roster, link);
+    FAIL() << "saved over a directory";
+  } catch (const EInOutError& e) {
+    EXPECT_STREQ(e.what(), "File access denied");
+  }
+  EXPECT_TRUE(fs::is_directory(kSettingsFileName));
+  EXPECT_TRUE(fs::is_empty(kSettingsFileName));
+  EXPECT_EQ(Entries(), std::set<std::string>{kSettingsFileName});
+}
+
+TEST_F(SettingsFileTest, SymbolicLinkStaysAndItsTargetIsReplaced) {
+  fs::create_directory("data");
+  WriteBytes("data/real.ini", "old");
+  fs::create_symlink("data/real.ini", kSettingsFileName);
+  TLinkSettings link;
+  link.SetPortNumber(6);
+  SaveSettings(TDutyRoster(), link);
+  EXPECT_TRUE(fs::is_symlink(kSettingsFileName));
+  EXPECT_EQ(ReadBytes("data/real.ini").substr(0, 3), "6\r\n");
+  EXPECT_EQ(Entries(), (std::set<std::string>{"data", kSettingsFileName}));
+
+  // A dangling link names the file to create; a link inside the target's
+  // directory is followed relative to that directory.
+  fs::create_symlink("real.ini", "data/hop.ini");
+  fs::create_symlink("data/hop.ini", "second.ini");
+  fs::create_symlink("missing.ini", "dangling.ini");
+  SaveSettings(SystemSettingsStore(), "second.ini", TDutyRoster(), TLinkSettings());
+  SaveSettings(SystemSettingsStore(), "dangling.ini", TDutyRoster(), TLinkSettings());
+  EXPECT_EQ(ReadBytes("data/real.ini").substr(0, 3), "1\r\n");
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("missing.ini")));
+  EXPECT_TRUE(fs::is_symlink("dangling.ini"));
+}
+
+TEST_F(SettingsFileTest, PermissionBitsAreKept) {
+  WriteBytes(kSettingsFileName, "1\r\n");
+  ASSERT_EQ(::chmod(kSettingsFileName, 0604), 0);
+  SaveSettings(TDutyRoster(), TLinkSettings());
+  EXPECT_EQ(fs::status(kSettingsFileName).permissions(), fs::perms(0604));
+
+  const mode_t umask = ::umask(027);
+  SaveSettings(SystemSettingsStore(), "new.ini", TDutyRoster(), TLinkSettings());
+  ::umask(umask);
+  EXPECT_EQ(fs::status("new.ini").permissions(), fs::perms(0640));
+}
+
+// A POSIX store whose `step` call fails with `err`; a write fails only
+// after a first part went out, as on a disk that fills up midway.
+enum class Step { kNone, kOpenTemp, kRead, kWrite, kFchmod, kFsync, kClose, kRename };
+
+class FailingStore : public TPosixSettingsStore {
+ public:
+  FailingStore(Step step, int err) : step_(step), err_(err) {}
+  int openFiles = 0;
+
+ protected:
+  int Open(const char* path, int flags, mode_t mode) override {
+    if (step_ == Step::kOpenTemp && (flags & O_CREAT)) return Fail();
+    const int fd = TPosixSettingsStore::Open(path, flags, mode);
+    if (fd >= 0) ++openFiles;
+    return fd;
+  }
+  ssize_t Read(int fd, void* buffer, size_t size) override {
+    return step_ == Step::kRead ? Fail() : TPosixSettingsStore::Read(fd, buffer, size);
+  }
+  ssize_t Write(int fd, const void* data, size_t size) override {
+    if (step_ == Step::kWrite && wrote_) return Fail();
+    wrote_ = true;
+    return TPosixSettingsStore::Write(fd, data, step_ == Step::kWrite ? size / 2 : size);
+  }
+  int Fchmod(int fd, mode_t mode) override {
+    return step_ == Step::kFchmod ? Fail() : TPosixSettingsStore::Fchmod(fd, mode);
+  }
+  int Fsync(int fd) override { return step_ == Step::kFsync ? Fail() : TPosixSettingsStore::Fsync(fd); }
+  int Close(int fd) override {
+    --openFiles;
+    // Like Linux, a failing close still releases the descriptor.
+    const int result = TPosixSettingsStore::Close(fd);
+    return step_ == Step::kClose ? Fail() : result;
+  }
+  int Rename(const char* from, const char* to) override {
+    return step_ == Step::kRename ? Fail() : TPosixSettingsStore::Rename(from, to);
+  }
+
+ private:
+  int Fail() {
+    errno = err_;
+    return -1;
+  }
+  Step step_;
+  int err_;
+  bool wrote_ = false;
+};
+
+TEST_F(SettingsFileTest, FailedSaveLeavesOldFileAndNoTemporary) {
+  struct Case { Step step; int err; const char* message; };
+  const std::string old = "3\r\n1\r\nold roster\r\n";
+  const TDutyRoster roster = RosterOf(std::string(100, 'n'));
+  for (const Case c : {Case{Step::kOpenTemp, EMFILE, "Too many open files"},
+                       Case{Step::kWrite, ENOSPC, "I/O error 112"},
+                       Case{Step::kWrite, EDQUOT, "I/O error 112"},
+                       Case{Step::kFchmod, EPERM, "File access denied"},
+                       Case{Step::kFsync, EDQUOT, "I/O error 112"},
+                       Case{Step::kClose, ENOSPC, "I/O error 112"},
+                       Case{Step::kRename, EBUSY, "I/O error 16"}}) {
+    SCOPED_TRACE(c.message);
+    WriteBytes(kSettingsFileName, old);
+    ASSERT_EQ(::chmod(kSettingsFileName, 0640), 0);
+    FailingStore store(c.step, c.err);
+    try {
+      SaveSettings(store, kSettingsFileName, roster, TLinkSettings());
+      ADD_FAILURE() << "save did not fail";
+    } catch (const EInOutError& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+    EXPECT_EQ(store.openFiles, 0);
+    EXPECT_EQ(ReadBytes(kSettingsFileName), old);
+    EXPECT_EQ(fs::status(kSettingsFileName).permissions(), fs::perms(0640));
+    EXPECT_EQ(Entries(), std::set<std::string>{kSettingsFileName});
+
+    // The next close tries again and succeeds.
+    SaveSettings(roster, TLinkSettings());
+    EXPECT_EQ(ReadBytes(kSettingsFileName), FormatSettings(roster, TLinkSettings()));
+  }
+}
+
+// The same with the kernel refusing the write: a file size limit.
+TEST_F(SettingsFileTest, WriteRefusedByKernelMidwayLeavesOldFile) {
+  const std::string old = "3\r\n1\r\n";
+  WriteBytes(kSettingsFileName, old);
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto previousHandler = ::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 64;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string message;
+  try {
+    SaveSettings(TDutyRoster(), TLinkSettings());
+  } catch (const EInOutError& e) {
+    message = e.what();
+  }
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::signal(SIGXFSZ, previousHandler);
+  EXPECT_EQ(message, "I/O error " + std::to_string(EFBIG));
+  EXPECT_EQ(ReadBytes(kSettingsFileName), old);
+  EXPECT_EQ(Entries(), std::set<std::string>{kSettingsFileName});
+}
+
+TEST_F(SettingsFileTest, LoadClosesTheFileOnEveryWayOut) {
+  WriteBytes(kSettingsFileName, "2\r\nbad\r\n");
+  FailingStore parsing(Step::kNone, 0);
+  TDutyRoster roster;
+  TLinkSettings link;
+  EXPECT_THROW(LoadSettings(parsing, kSettingsFileName, roster, link), EInOutError);
+  EXPECT_EQ(parsing.openFiles, 0);
+  EXPECT_EQ(link.PortNumber(), 2);
+
+  // A failed read applies nothing.
+  FailingStore reading(Step::kRead, EBADMSG);
+  TLinkSettings untouched;
+  try {
+    LoadSettings(reading, kSettingsFileName, roster, untouched);
+    ADD_FAILURE() << "load did not fail";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.Code(), EBADMSG);
+  }
+  EXPECT_EQ(reading.openFiles, 0);
+  EXPECT_EQ(untouched, TLinkSettings());
+
+  // After a failed load a save writes the whole file from what is held.
+  SaveSettings(roster, link);
+  EXPECT_EQ(ReadBytes(kSettingsFileName), FormatSettings(roster, link));
+}
+
+}  // namespace
