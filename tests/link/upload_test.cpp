@@ -1,0 +1,175 @@
+#include "link/upload.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "fake_port.h"
+#include "link/link_error.h"
+#include "panel/compose_page.h"
+#include "panel/panel_frame.h"
+#include "test_page.h"
+
+namespace {
+
+TClockReading At(int y, int mo, int d, int h, int mi, int s) {
+  TClockReading c;
+  EXPECT_TRUE(MakeClockReading(y, mo, d, h, mi, s, c));
+  return c;
+}
+
+// A week whose days differ, so a frame sent for the wrong day shows.
+TDutyRoster DistinctWeek() {
+  TDutyRoster roster;
+  for (int day = 1; day <= TDutyRoster::kDays; ++day)
+    roster.SetLine(day, 2, "day " + std::to_string(day));
+  return roster;
+}
+
+// Sunday's page as the upload must leave it on the canvas.
+TPageCanvas SundayPage(const TDutyRoster& roster, const TClockReading& clock) {
+  TPageCanvas page = SetUpTestCanvas();
+  ComposePage(page, 7, roster, clock, WeekdayGlyphs[clock.dayOfWeek]);
+  return page;
+}
+
+class UploadTest : public testing::Test {
+ protected:
+  // The fake clock gives readings[0] first, then the later ones.
+  TUploadServices Services() {
+    return {[this](int portNumber) -> std::unique_ptr<TPanelPort> {
+              openedPorts.push_back(portNumber);
+              if (!portOpens) return nullptr;
+              return std::make_unique<TFakePort>(log, failingCall);
+            },
+            [this] {
+              const std::size_t i = std::min<std::size_t>(clockReads++, readings.size() - 1);
+              return readings[i];
+            },
+            [this](int ms) { log->calls.push_back("pause " + std::to_string(ms)); }};
+  }
+
+  TUploadResult Upload() { return SendRosterToPanel(roster, link, canvas, Services()); }
+
+  std::vector<std::uint8_t> HeaderSent() const {
+    return {log->bytes.begin() + 1, log->bytes.begin() + std::min<std::size_t>(8, log->bytes.size())};
+  }
+
+  std::shared_ptr<TPortLog> log = std::make_shared<TPortLog>();
+  TDutyRoster roster = DistinctWeek();
+  TLinkSettings link;
+  TPageCanvas canvas = SetUpTestCanvas();
+  std::vector<TClockReading> readings = {At(2026, 12, 22, 9, 5, 7)};  // a Tuesday
+  std::vector<int> openedPorts;
+  std::size_t clockReads = 0;
+  bool portOpens = true;
+  int failingCall = -1;
+};
+
+TEST_F(UploadTest, RunsTheStepsInOrderAndSendsTheWeek) {
+  link.SetPortNumber(7);
+  link.SetSpeedText("9600");
+  ASSERT_EQ(Upload(), TUploadResult::Done);
+
+  std::vector<std::string> expected = {"mode 9600 mark", "byte 01", "pause 10", "mode 9600 space"};
+  for (const char* b : {"byte 1a", "byte 02", "byte 0c", "byte 16", "byte 09", "byte 05", "byte 07"}) {
+    expected.push_back(b);
+    expected.push_back("pause 10");
+  }
+  expected.insert(expected.end(), 7, "frame");
+  expected.push_back("close");
+  EXPECT_EQ(log->calls, expected);
+  EXPECT_EQ(openedPorts, std::vector<int>{7});
+
+  TPageCanvas scratch = SetUpTestCanvas();
+  EXPECT_EQ(log->bytes, UploadStream(roster, scratch, readings[0]));
+  EXPECT_EQ(canvas, SundayPage(roster, readings[0]));
+}
+
+TEST_F(UploadTest, ClockHeaderCountsWeekdaysFromMondayAndKeepsTwoYearDigits) {
+  struct Case { TClockReading clock; std::vector<std::uint8_t> header; };
+  const Case cases[] = {
+      {At(2007, 1, 7, 0, 0, 0), {7, 7, 1, 7, 0, 0, 0}},         // a Sunday
+      {At(2007, 1, 8, 12, 0, 1), {7, 1, 1, 8, 12, 0, 1}},       // a Monday
+      {At(2000, 3, 4, 8, 30, 15), {0, 6, 3, 4, 8, 30, 15}},     // a Saturday
+      {At(2099, 12, 31, 23, 59, 59), {99, 4, 12, 31, 23, 59, 59}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clock.year * 10000 + c.clock.month * 100 + c.clock.day);
+    log = std::make_shared<TPortLog>();
+    readings = {c.clock};
+    ASSERT_EQ(Upload(), TUploadResult::Done);
+    EXPECT_EQ(HeaderSent(), c.header);
+  }
+}
+
+TEST_F(UploadTest, HeaderAndPagesComeFromOneClockReadingAcrossMidnight) {
+  readings = {At(2026, 12, 22, 23, 59, 59), At(2026, 12, 23, 0, 0, 0)};
+  ASSERT_EQ(Upload(), TUploadResult::Done);
+  EXPECT_EQ(clockReads, 1u);
+  EXPECT_EQ(HeaderSent(), (std::vector<std::uint8_t>{26, 2, 12, 22, 23, 59, 59}));
+  EXPECT_EQ(canvas, SundayPage(roster, readings[0]));  // Tuesday's name, not Wednesday's
+}
+
+TEST_F(UploadTest, PortThatDoesNotOpenGivesComErrorAndTouchesNothing) {
+  portOpens = false;
+  ComposePage(canvas, 3, roster, readings[0], "x");
+  const TPageCanvas before = canvas;
+  EXPECT_EQ(Upload(), TUploadResult::ComError);
+  EXPECT_TRUE(log->calls.empty());
+  EXPECT_EQ(clockReads, 0u);
+  EXPECT_EQ(canvas, before);
+}
+
+TEST_F(UploadTest, BadSpeedTextRaisesBeforeAnythingIsWrittenAndClosesThePort) {
+  link.SetSpeedText("57600 ");
+  const TPageCanvas before = canvas;
+  try {
+    Upload();
+    ADD_FAILURE() << "no error";
+  } catch (const EConvertError& e) {
+    EXPECT_STREQ(e.what(), "'57600 ' is not a valid integer value");
+  }
+  EXPECT_EQ(log->calls, std::vector<std::string>{"close"});
+  EXPECT_EQ(canvas, before);
+}
+
+TEST_F(UploadTest, RefusedSettingOrWriteStopsThereAndClosesThePort) {
+  // Calls: 0 mark mode, 1 address, 2 space mode, 3..9 header, 10..16 frames.
+  struct Case { int failingCall; std::size_t bytesSent; };
+  const Case cases[] = {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {9, 7}, {10, 8}, {16, 8 + 6 * 2304}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failingCall);
+    log = std::make_shared<TPortLog>();
+    failingCall = c.failingCall;
+    try {
+      Upload();
+      ADD_FAILURE() << "no error";
+    } catch (const ELinkError& e) {
+      EXPECT_STREQ(e.what(), TFakePort::kFailure);
+    }
+    EXPECT_EQ(log->bytes.size(), c.bytesSent);
+    EXPECT_EQ(std::count(log->calls.begin(), log->calls.end(), "close"), 1);
+    EXPECT_EQ(log->calls.back(), "close");
+  }
+}
+
+TEST(UploadStream, IsTheAddressTheHeaderAndTheFramesOfMondayToSunday) {
+  const TDutyRoster roster = DistinctWeek();
+  const TClockReading clock = At(2006, 3, 1, 9, 5, 0);  // a Wednesday
+  TPageCanvas canvas = SetUpTestCanvas();
+  const std::vector<std::uint8_t> stream = UploadStream(roster, canvas, clock);
+  ASSERT_EQ(stream.size(), kUploadStreamSize);
+  EXPECT_EQ(std::vector<std::uint8_t>(stream.begin(), stream.begin() + 8),
+            (std::vector<std::uint8_t>{0x01, 6, 3, 3, 1, 9, 5, 0}));
+  for (int day = 1; day <= 7; ++day) {
+    TPageCanvas page = SetUpTestCanvas();
+    ComposePage(page, day, roster, clock, WeekdayGlyphs[4]);
+    const TPanelFrame frame = PackFrame(page);
+    EXPECT_TRUE(std::equal(frame.begin(), frame.end(), stream.begin() + 8 + (day - 1) * 2304))
+        << "day " << day;
+  }
+  EXPECT_EQ(canvas, SundayPage(roster, clock));
+}
+
+}  // namespace
