@@ -1,7 +1,7 @@
 BUILD := build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVESSA_WERROR=ON
 
-.PHONY: setup build run test bench clean
+.PHONY: setup build run test bench fuzz clean
 
 setup:
 	@scripts/setup.sh
@@ -21,6 +21,15 @@ test: build
 
 bench: build
 	$(BUILD)/bin/orvessa-bench
+
+# The settings reader under libFuzzer for a minute; clang only, not part of test.
+fuzz: setup
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DORVESSA_WERROR=ON -DORVESSA_FUZZ=ON -DORVESSA_APP=OFF -DORVESSA_TESTS=OFF -DORVESSA_BENCH=OFF
+	cmake --build build-fuzz --target settings_fuzz
+	mkdir -p build-fuzz/corpus-settings
+	build-fuzz/bin/settings_fuzz -max_total_time=60 -print_final_stats=1 \
+	  build-fuzz/corpus-settings fuzz/settings_corpus
 
 clean:
 	rm -rf $(BUILD)

@@ -8,6 +8,7 @@ packages=(
   fonts-unifont fonts-wqy-microhei
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-dev
 )
 
 missing=()
