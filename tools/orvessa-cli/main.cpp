@@ -19,6 +19,8 @@ struct TVerb {
 constexpr TVerb kVerbs[] = {
     {"render", RunRender, "render [--at \"YYYY-MM-DD HH:MM:SS\"] [--day 1..7] [--scale N] --out FILE.png"},
     {"frames", RunFrames, "frames [--at \"YYYY-MM-DD HH:MM:SS\"] --out FILE"},
+    {"stream", RunStream, "stream [--at \"YYYY-MM-DD HH:MM:SS\"] --out FILE"},
+    {"send", RunSend, "send [--device PATH]"},
 };
 
 void PrintUsage(std::FILE* to) {

@@ -7,3 +7,5 @@
 // returns the exit status. They throw EUsageError or ERunError (cli.h).
 int RunRender(const std::vector<std::string>& args);
 int RunFrames(const std::vector<std::string>& args);
+int RunStream(const std::vector<std::string>& args);
+int RunSend(const std::vector<std::string>& args);

@@ -1,0 +1,18 @@
+#include "link/upload.h"
+#include "tools/orvessa-cli/cli.h"
+#include "tools/orvessa-cli/verbs.h"
+
+int RunStream(const std::vector<std::string>& argv) {
+  const TCliArgs args(argv, {"at", "out"});
+  const std::string& out = args.Required("out");
+  const TClockReading clock = ClockFromArgs(args);
+  TDutyRoster roster;
+  TLinkSettings link;
+  LoadCliSettings(roster, link);
+  const auto font = LoadCliPageFont();
+  TPageCanvas canvas;
+  SetUpPageCanvas(canvas, *font);
+  const std::vector<std::uint8_t> bytes = UploadStream(roster, canvas, clock);
+  WriteFileAtomically(out, bytes.data(), bytes.size());
+  return 0;
+}
