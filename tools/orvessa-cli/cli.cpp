@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "panel/page_font_error.h"
+#include "roster/io_error.h"
+#include "roster/settings_file.h"
 
 TCliArgs::TCliArgs(const std::vector<std::string>& args, const std::vector<std::string>& valued,
                    const std::vector<std::string>& flags, std::size_t maxPositional) {
@@ -67,7 +69,13 @@ TClockReading ClockFromArgs(const TCliArgs& args) {
   return clock;
 }
 
-void LoadCliSettings(TDutyRoster&, TLinkSettings&) {}
+void LoadCliSettings(TDutyRoster& roster, TLinkSettings& link) {
+  try {
+    LoadSettings(roster, link);
+  } catch (const EInOutError& e) {
+    throw ERunError(e.what());
+  }
+}
 
 std::unique_ptr<TPageFont> LoadCliPageFont() {
   try {

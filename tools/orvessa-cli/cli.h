@@ -48,7 +48,10 @@ class TCliArgs {
 // The clock of --at "YYYY-MM-DD HH:MM:SS" (local time), or the local clock now.
 TClockReading ClockFromArgs(const TCliArgs& args);
 
-// The roster and link settings the program would use.
+// The roster and link settings the program would use: ./zhiban.ini read
+// with the program's rules, the defaults when there is none. On a load
+// error throws ERunError with its message; the values read before the
+// failure are left in place.
 void LoadCliSettings(TDutyRoster& roster, TLinkSettings& link);
 
 // The page font as the program finds it; ERunError when there is none.

@@ -21,6 +21,7 @@ constexpr TVerb kVerbs[] = {
     {"frames", RunFrames, "frames [--at \"YYYY-MM-DD HH:MM:SS\"] --out FILE"},
     {"stream", RunStream, "stream [--at \"YYYY-MM-DD HH:MM:SS\"] --out FILE"},
     {"send", RunSend, "send [--device PATH]"},
+    {"show", RunShow, "show [--json]"},
 };
 
 void PrintUsage(std::FILE* to) {

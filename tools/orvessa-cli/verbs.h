@@ -9,3 +9,4 @@ int RunRender(const std::vector<std::string>& args);
 int RunFrames(const std::vector<std::string>& args);
 int RunStream(const std::vector<std::string>& args);
 int RunSend(const std::vector<std::string>& args);
+int RunShow(const std::vector<std::string>& args);

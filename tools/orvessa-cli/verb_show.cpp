@@ -1,0 +1,91 @@
+// orvessa-cli show [--json]: what ./zhiban.ini holds, read as the program reads it.
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "roster/gbk_text.h"
+#include "roster/utf8_text.h"
+#include "tools/orvessa-cli/cli.h"
+#include "tools/orvessa-cli/verbs.h"
+
+namespace {
+
+std::string GbkToUtf8(const std::string& gbk) { return Utf16ToUtf8(GbkToUtf16(gbk)); }
+
+std::string JsonString(const std::string& utf8) {
+  std::string out = "\"";
+  for (const char c : utf8) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+      out += escape;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+std::string Hex(const std::string& bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    out += kDigits[byte >> 4];
+    out += kDigits[byte & 0xf];
+  }
+  return out;
+}
+
+// One string per roster line, in file order, made by `text`.
+template <typename F>
+std::string JsonLines(const TDutyRoster& roster, F text) {
+  std::string out = "[\n";
+  for (int i = 0; i < TDutyRoster::kLines; ++i)
+    out += "    " + JsonString(text(roster.LineAt(i))) + (i + 1 < TDutyRoster::kLines ? ",\n" : "\n");
+  return out + "  ]";
+}
+
+std::string Json(const TDutyRoster& roster, const TLinkSettings& link,
+                 const std::optional<std::string>& error) {
+  std::string out = "{\n";
+  out += "  \"port\": " + std::to_string(link.PortNumber()) + ",\n";
+  out += "  \"speed_choice\": " + std::to_string(link.SpeedChoice()) + ",\n";
+  out += "  \"speed_text\": " + JsonString(GbkToUtf8(link.SpeedText())) + ",\n";
+  out += "  \"lines\": " + JsonLines(roster, GbkToUtf8) + ",\n";
+  out += "  \"lines_hex\": " + JsonLines(roster, Hex);
+  if (error) out += ",\n  \"error\": " + JsonString(*error);
+  return out + "\n}\n";
+}
+
+}  // namespace
+
+int RunShow(const std::vector<std::string>& argv) {
+  const TCliArgs args(argv, {}, {"json"});
+  TDutyRoster roster;
+  TLinkSettings link;
+  std::optional<std::string> error;
+  try {
+    LoadCliSettings(roster, link);
+  } catch (const ERunError& e) {
+    // The JSON shows how far the reading got; plain output shows only the error.
+    if (!args.Has("json")) throw;
+    error = e.what();
+  }
+  if (args.Has("json")) {
+    std::fputs(Json(roster, link, error).c_str(), stdout);
+    if (error) throw ERunError(*error);
+    return 0;
+  }
+  std::string out = "port: " + std::to_string(link.PortNumber()) + "\n";
+  out += "speed choice: " + std::to_string(link.SpeedChoice()) + "\n";
+  out += "speed text: " + GbkToUtf8(link.SpeedText()) + "\n";
+  for (int i = 0; i < TDutyRoster::kLines; ++i) out += GbkToUtf8(roster.LineAt(i)) + "\n";
+  // fwrite, since a line may hold a NUL byte.
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  return 0;
+}
