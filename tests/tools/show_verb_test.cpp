@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+// Runs orvessa-cli in a directory of its own holding `file` as zhiban.ini.
+class ShowVerbTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "show-test-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void WriteSettings(const std::string& bytes) const {
+    std::ofstream(dir_ / "zhiban.ini", std::ios::binary) << bytes;
+  }
+  std::string Slurp(const char* name) const {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  TRun Run(const std::string& args) const {
+    const std::string command = "cd '" + dir_.string() + "' && '" ORVESSA_CLI "' " + args +
+                                " >stdout.txt 2>stderr.txt";
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp("stdout.txt"), Slurp("stderr.txt")};
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(ShowVerbTest, JsonEscapesControlsAndKeepsRawBytes) {
+  // Quote, backslash, tab and 0x01 need escapes; GBK shows as UTF-8.
+  WriteSettings("3\r\n1\r\nA\"b\\\t\x01\r\n\xd6\xb5\xb0\xe0\r\n");
+  std::string lines, hex;
+  for (int i = 2; i < 28; ++i) lines += ",\n    \"\"", hex += ",\n    \"\"";
+  const std::string expected =
+      "{\n"
+      "  \"port\": 3,\n"
+      "  \"speed_choice\": 1,\n"
+      "  \"speed_text\": \"115200\",\n"
+      "  \"lines\": [\n"
+      "    \"A\\\"b\\\\\\u0009\\u0001\",\n"
+      "    \"值班\"" + lines + "\n  ],\n"
+      "  \"lines_hex\": [\n"
+      "    \"4122625c0901\",\n"
+      "    \"d6b5b0e0\"" + hex + "\n  ]\n"
+      "}\n";
+  const TRun run = Run("show --json");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, expected);
+  EXPECT_EQ(run.err, "");
+}
+
+TEST_F(ShowVerbTest, ErrorShowsValuesReadSoFar) {
+  // The port is read, the speed is not a number: defaults from there on.
+  WriteSettings("6\r\nfast\r\n");
+  const TRun json = Run("show --json");
+  EXPECT_EQ(json.status, 1);
+  EXPECT_NE(json.out.find("\"port\": 6,\n  \"speed_choice\": 0,\n  \"speed_text\": \"57600\","),
+            std::string::npos);
+  EXPECT_NE(json.out.find("\"lines\": [\n    \"值班领导  周某甲\","), std::string::npos);
+  EXPECT_TRUE(json.out.ends_with("],\n  \"error\": \"Invalid numeric input\"\n}\n")) << json.out;
+  EXPECT_EQ(json.err, "orvessa-cli show: Invalid numeric input\n");
+
+  const TRun plain = Run("show");
+  EXPECT_EQ(plain.status, 1);
+  EXPECT_EQ(plain.out, "");
+  EXPECT_EQ(plain.err, "orvessa-cli show: Invalid numeric input\n");
+}
+
+TEST_F(ShowVerbTest, PlainListsSettingsThenLinesInFileOrder) {
+  WriteSettings("12\r\n-1\r\n\xd6\xb5\r\n\r\nlast\r\n");
+  const TRun run = Run("show");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "port: 9\nspeed choice: -1\nspeed text: \n值\n\nlast\n" + std::string(25, '\n'));
+
+  fs::remove(dir_ / "zhiban.ini");
+  const TRun defaults = Run("show");
+  EXPECT_EQ(defaults.status, 0);
+  EXPECT_TRUE(defaults.out.starts_with("port: 1\nspeed choice: 0\nspeed text: 57600\n值班领导  周某甲\n"))
+      << defaults.out;
+  EXPECT_EQ(Run("show --json extra").status, 2);
+}
+
+}  // namespace
