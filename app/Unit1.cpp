@@ -1,0 +1,209 @@
+#include "app/Unit1.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSessionManager>
+#include <QTabWidget>
+
+#include <limits>
+#include <string>
+
+#include "app/busy_window.h"
+#include "app/combo_auto_complete.h"
+#include "app/error_box.h"
+#include "app/page_font_holder.h"
+#include "app/page_preview.h"
+#include "app/up_down.h"
+#include "roster/gbk_text.h"
+#include "roster/settings_file.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+// Designed as a 455 x 282 window whose sizing border (4 pixels) and title
+// bar (19 pixels) leave this client area; the window manager adds its own.
+constexpr int kClientWidth = 447;
+constexpr int kClientHeight = 255;
+constexpr int kLeft = 302;
+constexpr int kTop = 275;
+
+template <class TWidget>
+TWidget* Place(TWidget* widget, const QString& name, int left, int top, int width, int height) {
+  widget->setObjectName(name);
+  widget->setGeometry(left, top, width, height);
+  return widget;
+}
+
+QString FromGbk(const std::string& gbk) { return QString::fromStdU16String(GbkToUtf16(gbk)); }
+std::string ToGbk(const QString& text) { return Utf16ToGbk(text.toStdU16String()); }
+
+}  // namespace
+
+TForm1::TForm1(TUploadServices services, std::unique_ptr<TGlyphSource> glyphs, QWidget* parent)
+    : QWidget(parent), services_(std::move(services)) {
+  setObjectName("Form1");
+  setWindowTitle("TalvimoV3.2");
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, palette.color(QPalette::Button));
+  setPalette(palette);
+  // SimSun where installed; fontconfig substitutes an installed CJK face.
+  QFont font;
+  font.setFamilies({"SimSun", QString::fromUtf8("宋体")});
+  font.setPixelSize(12);
+  setFont(font);
+  resize(kClientWidth, kClientHeight);
+  move(kLeft, kTop);
+
+  FontDialog1 = new TPageFontHolder(std::move(glyphs), this);
+  FontDialog1->setObjectName("FontDialog1");
+  CreateControls();
+  SetTabOrder();
+  ShowInControls(TDutyRoster(), TLinkSettings());
+
+  connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+  connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+  connect(qGuiApp, &QGuiApplication::commitDataRequest, this,
+          [this](QSessionManager&) { ApplicationSessionEnd(); });
+  QCoreApplication::instance()->installEventFilter(this);
+
+  FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::CreateControls() {
+  GroupBox2 = Place(new QGroupBox(QString::fromUtf8("效果预览"), this), "GroupBox2", 8, 8, 145, 169);
+  Image1 = Place(new TPagePreview(GroupBox2), "Image1", 8, 16, 128, 144);
+
+  PageControl1 = Place(new QTabWidget(this), "PageControl1", 158, 11, 281, 166);
+  for (int day = 1; day <= TDutyRoster::kDays; ++day) {
+    QWidget* sheet = new QWidget;
+    sheet->setObjectName(QString("TabSheet%1").arg(day));
+    PageControl1->addTab(sheet, QString::fromUtf8(kDayTabCaptions[day - 1]));
+    TabSheets[day - 1] = sheet;
+    QGroupBox* group = Place(new QGroupBox(QString::fromUtf8("文本窗口"), sheet),
+                             QString("GroupBox%1").arg(day + 2), 40, 4, 193, 117);
+    DayGroupBoxes[day - 1] = group;
+    for (int line = 1; line <= TDutyRoster::kLinesPerDay; ++line) {
+      auto* edit = Place(new QLineEdit(group), QString("Edit%1").arg(EditBoxNumber(day, line)), 40,
+                         16 + 24 * (line - 1), 121, 20);
+      // A roster line has no length limit.
+      edit->setMaxLength(std::numeric_limits<int>::max());
+      RosterEdits[RosterIndex(day, line)] = edit;
+    }
+  }
+  PageControl1->setCurrentIndex(0);
+
+  GroupBox1 = Place(new QGroupBox(QString::fromUtf8("串口设置"), this), "GroupBox1", 8, 184, 145, 57);
+  Label1 = Place(new QLabel("COM", GroupBox1), "Label1", 11, 19, 18, 12);
+  Edit1 = Place(new QLineEdit(GroupBox1), "Edit1", 32, 16, 17, 20);
+  UpDown1 = Place(new TUpDown(GroupBox1), "UpDown1", 49, 16, 16, 20);
+  UpDown1->SetRange(TLinkSettings::kMinPort, TLinkSettings::kMaxPort);
+  UpDown1->SetAssociate(Edit1);
+  ComboBox1 = Place(new QComboBox(GroupBox1), "ComboBox1", 72, 16, 65, 20);
+  ComboBox1->setEditable(true);
+  for (const std::string& speed : TLinkSettings::kSpeedList) ComboBox1->addItem(FromGbk(speed));
+  new TComboAutoComplete(ComboBox1);
+
+  Button1 = Place(new QPushButton(QString::fromUtf8("发 送"), this), "Button1", 160, 208, 185, 33);
+  Button2 = Place(new QPushButton(QString::fromUtf8("退 出"), this), "Button2", 368, 208, 73, 33);
+  Label3 = Place(new QLabel(QString::fromUtf8("Orvessa 3.2 · LED 值班显示屏"), this), "Label3", 208,
+                 184, 180, 12);
+}
+
+void TForm1::SetTabOrder() {
+  QWidget* order[] = {Button1, Button2, Edit1, ComboBox1, PageControl1};
+  for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+  setTabOrder(PageControl1, RosterEdits.front());
+  for (std::size_t i = 1; i < RosterEdits.size(); ++i) setTabOrder(RosterEdits[i - 1], RosterEdits[i]);
+}
+
+QLineEdit* TForm1::EditBox(int number) const { return RosterEdits.at(number - 2); }
+
+TDutyRoster TForm1::RosterFromControls() const {
+  TDutyRoster roster;
+  for (int i = 0; i < TDutyRoster::kLines; ++i) roster.SetLineAt(i, ToGbk(RosterEdits[i]->text()));
+  return roster;
+}
+
+TLinkSettings TForm1::LinkFromControls() const {
+  TLinkSettings link;
+  link.SetPortNumber(UpDown1->Position());
+  link.SelectSpeed(ComboBox1->currentIndex());
+  link.SetSpeedText(ToGbk(ComboBox1->currentText()));
+  return link;
+}
+
+void TForm1::ShowInControls(const TDutyRoster& roster, const TLinkSettings& link) {
+  for (int i = 0; i < TDutyRoster::kLines; ++i) RosterEdits[i]->setText(FromGbk(roster.LineAt(i)));
+  UpDown1->SetPosition(link.PortNumber());
+  ComboBox1->setCurrentIndex(link.SpeedChoice());
+  ComboBox1->setEditText(FromGbk(link.SpeedText()));
+}
+
+void TForm1::FormCreate() {
+  SetUpPageCanvas(canvas_, FontDialog1->Font());
+  ComboBox1->setCurrentIndex(0);
+  Image1->ShowCanvas(canvas_);
+  TDutyRoster roster = RosterFromControls();
+  TLinkSettings link = LinkFromControls();
+  try {
+    LoadSettings(roster, link);
+  } catch (const std::exception& e) {
+    ShowErrorBox(e.what());
+  }
+  ShowInControls(roster, link);
+}
+
+void TForm1::Button1Click() {
+  try {
+    TUploadResult result;
+    {
+      TBusyWindow busy;
+      result = SendRosterToPanel(RosterFromControls(), LinkFromControls(), canvas_, services_);
+    }
+    if (result == TUploadResult::ComError)
+      setWindowTitle(QString::fromLatin1(kComErrorText.data(), kComErrorText.size()));
+  } catch (const std::exception& e) {
+    ShowErrorBox(e.what());
+  }
+  Image1->ShowCanvas(canvas_);
+}
+
+void TForm1::Button2Click() { close(); }
+
+void TForm1::closeEvent(QCloseEvent* event) { FormClose(*event); }
+
+void TForm1::FormClose(QCloseEvent& event) {
+  try {
+    SaveSettings(RosterFromControls(), LinkFromControls());
+  } catch (const std::exception& e) {
+    if (quitting_) return;  // the session is ending: nothing may hold it up
+    ShowErrorBox(e.what());
+    event.ignore();
+  }
+}
+
+void TForm1::ApplicationSessionEnd() {
+  try {
+    SaveSettings(RosterFromControls(), LinkFromControls());
+  } catch (...) {
+    // No one is there to read a message.
+  }
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  // Qt closes the windows on an application quit, which on the desktop comes
+  // only from the session manager at the session's end.
+  if (event->type() == QEvent::Quit && watched == QCoreApplication::instance()) quitting_ = true;
+  return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,12 @@
+#include "app/program_start.h"
+
+#include <QApplication>
+#include <QIcon>
+
+void SetUpApplication() {
+  QCoreApplication::setApplicationName(kApplicationTitle);
+  QIcon icon;
+  icon.addFile(":/icons/orvessa-32.png");
+  icon.addFile(":/icons/orvessa-48.png");
+  QApplication::setWindowIcon(icon);
+}
