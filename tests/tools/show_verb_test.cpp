@@ -1,50 +1,9 @@
-#include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <string>
+#include "cli_fixture.h"
 
 namespace fs = std::filesystem;
 
-namespace {
-
-struct TRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-// Runs orvessa-cli in a directory of its own holding `file` as zhiban.ini.
-class ShowVerbTest : public testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "show-test-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  void WriteSettings(const std::string& bytes) const {
-    std::ofstream(dir_ / "zhiban.ini", std::ios::binary) << bytes;
-  }
-  std::string Slurp(const char* name) const {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-  TRun Run(const std::string& args) const {
-    const std::string command = "cd '" + dir_.string() + "' && '" ORVESSA_CLI "' " + args +
-                                " >stdout.txt 2>stderr.txt";
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp("stdout.txt"), Slurp("stderr.txt")};
-  }
-
-  fs::path dir_;
-};
+// orvessa-cli show, in a directory of its own holding zhiban.ini.
+using ShowVerbTest = CliTest;
 
 TEST_F(ShowVerbTest, JsonEscapesControlsAndKeepsRawBytes) {
   // Quote, backslash, tab and 0x01 need escapes; GBK shows as UTF-8.
