@@ -58,5 +58,3 @@ TEST_F(ShowVerbTest, PlainListsSettingsThenLinesInFileOrder) {
       << defaults.out;
   EXPECT_EQ(Run("show --json extra").status, 2);
 }
-
-}  // namespace
