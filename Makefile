@@ -12,9 +12,9 @@ $(BUILD)/build.ninja:
 build: setup $(BUILD)/build.ninja
 	cmake --build $(BUILD)
 
+# The window, in the current directory: ./zhiban.ini is the file it reads and writes.
 run: build
-	$(BUILD)/bin/orvessa-cli render --scale 4 --out $(BUILD)/week.png
-	@echo "$(BUILD)/week.png"
+	$(BUILD)/bin/orvessa
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j4

@@ -8,7 +8,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSessionManager>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 
 #include <limits>
 #include <string>
@@ -55,9 +57,10 @@ TForm1::TForm1(TUploadServices services, std::unique_ptr<TGlyphSource> glyphs, Q
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, palette.color(QPalette::Button));
   setPalette(palette);
-  // SimSun where installed; fontconfig substitutes an installed CJK face.
+  // SimSun where installed, otherwise the CJK face the set-up installs, in
+  // its variant with fixed-width Latin letters as SimSun has.
   QFont font;
-  font.setFamilies({"SimSun", QString::fromUtf8("宋体")});
+  font.setFamilies({"SimSun", QString::fromUtf8("宋体"), "WenQuanYi Micro Hei Mono"});
   font.setPixelSize(12);
   setFont(font);
   resize(kClientWidth, kClientHeight);
@@ -102,6 +105,10 @@ void TForm1::CreateControls() {
     }
   }
   PageControl1->setCurrentIndex(0);
+  // Qt's tabs come in one row, with arrows when they do not fit; the Tab key
+  // goes from the tabs to the page, as between rows of tabs, not to the arrows.
+  for (QToolButton* arrow : PageControl1->tabBar()->findChildren<QToolButton*>())
+    arrow->setFocusPolicy(Qt::NoFocus);
 
   GroupBox1 = Place(new QGroupBox(QString::fromUtf8("串口设置"), this), "GroupBox1", 8, 184, 145, 57);
   Label1 = Place(new QLabel("COM", GroupBox1), "Label1", 11, 19, 18, 12);
@@ -118,6 +125,9 @@ void TForm1::CreateControls() {
   Button2 = Place(new QPushButton(QString::fromUtf8("退 出"), this), "Button2", 368, 208, 73, 33);
   Label3 = Place(new QLabel(QString::fromUtf8("Orvessa 3.2 · LED 值班显示屏"), this), "Label3", 208,
                  184, 180, 12);
+  // Labels size to their text, as a face other than SimSun may be wider.
+  Label1->adjustSize();
+  Label3->adjustSize();
 }
 
 void TForm1::SetTabOrder() {
