@@ -1,5 +1,5 @@
 // Runs the window's test classes; "--picture FILE" instead saves a picture
-// of the window with the default roster (for the documentation).
+// of the window after a Send (for the documentation).
 #include <QApplication>
 
 #include <string_view>

@@ -605,8 +605,13 @@ int RunWindowTests(int argc, char** argv) {
 int SaveWindowPicture(const char* path) {
   QTemporaryDir dir;
   QDir::setCurrent(dir.path());
-  TForm1 form;
+  TClockReading clock;
+  MakeClockReading(2024, 3, 17, 9, 30, 0, clock);
+  auto log = std::make_shared<TPortLog>();
+  TForm1 form({[log](int) { return std::make_unique<TRecordingPort>(log); }, [clock] { return clock; },
+               [](int) {}});
   form.show();
+  form.Button1Click();  // the preview then holds Sunday's page
   if (!QTest::qWaitForWindowExposed(&form)) return 1;
   QTest::qWait(200);
   return form.grab().save(QString::fromLocal8Bit(path)) ? 0 : 1;
