@@ -81,8 +81,6 @@ TForm1::TForm1(TUploadServices services, std::unique_ptr<TGlyphSource> glyphs, Q
   FormCreate();
 }
 
-TForm1::~TForm1() = default;
-
 void TForm1::CreateControls() {
   GroupBox2 = Place(new QGroupBox(QString::fromUtf8("效果预览"), this), "GroupBox2", 8, 8, 145, 169);
   Image1 = Place(new TPagePreview(GroupBox2), "Image1", 8, 16, 128, 144);
@@ -105,8 +103,8 @@ void TForm1::CreateControls() {
     }
   }
   PageControl1->setCurrentIndex(0);
-  // Qt's tabs come in one row, with arrows when they do not fit; the Tab key
-  // goes from the tabs to the page, as between rows of tabs, not to the arrows.
+  // Qt's tabs come in one row, with scroll arrows when they do not fit; the
+  // Tab key goes from the tabs straight to the page, never to the arrows.
   for (QToolButton* arrow : PageControl1->tabBar()->findChildren<QToolButton*>())
     arrow->setFocusPolicy(Qt::NoFocus);
 

@@ -36,7 +36,6 @@ class TForm1 : public QWidget {
   explicit TForm1(TUploadServices services = SystemUploadServices(),
                   std::unique_ptr<TGlyphSource> glyphs = OpenPageGlyphSource(),
                   QWidget* parent = nullptr);
-  ~TForm1() override;
 
   // The roster and link settings the controls hold, text in GBK; the port
   // number is the position UpDown1 reports.
