@@ -22,6 +22,8 @@ constexpr TVerb kVerbs[] = {
     {"stream", RunStream, "stream [--at \"YYYY-MM-DD HH:MM:SS\"] --out FILE"},
     {"send", RunSend, "send [--device PATH]"},
     {"show", RunShow, "show [--json]"},
+    {"decode", RunDecode, "decode FILE [--out DIR]"},
+    {"panel", RunPanel, "panel [--link PATH] [--out DIR] [--count N]"},
 };
 
 void PrintUsage(std::FILE* to) {

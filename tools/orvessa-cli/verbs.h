@@ -10,3 +10,5 @@ int RunFrames(const std::vector<std::string>& args);
 int RunStream(const std::vector<std::string>& args);
 int RunSend(const std::vector<std::string>& args);
 int RunShow(const std::vector<std::string>& args);
+int RunDecode(const std::vector<std::string>& args);
+int RunPanel(const std::vector<std::string>& args);

@@ -1,0 +1,112 @@
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "link/line_end.h"
+#include "link/upload.h"
+#include "link/upload_decoder.h"
+#include "link/upload_receiver.h"
+#include "tools/orvessa-cli/cli.h"
+#include "tools/orvessa-cli/upload_pages.h"
+#include "tools/orvessa-cli/verbs.h"
+
+namespace {
+
+volatile std::sig_atomic_t gStopRequested = 0;
+
+extern "C" void RequestStop(int) { gStopRequested = 1; }
+
+// Ctrl-C and kill end the panel at its next look at the line, so the link and
+// the terminal are cleaned up; the previous handlers come back afterwards.
+class TStopSignals {
+ public:
+  TStopSignals() {
+    gStopRequested = 0;
+    previousInt_ = std::signal(SIGINT, RequestStop);
+    previousTerm_ = std::signal(SIGTERM, RequestStop);
+  }
+  ~TStopSignals() {
+    std::signal(SIGINT, previousInt_);
+    std::signal(SIGTERM, previousTerm_);
+  }
+  TStopSignals(const TStopSignals&) = delete;
+  TStopSignals& operator=(const TStopSignals&) = delete;
+
+  static bool Requested() { return gStopRequested != 0; }
+
+ private:
+  void (*previousInt_)(int);
+  void (*previousTerm_)(int);
+};
+
+// A symbolic link to the slave, so a sender finds it under a port name.
+// Removed again at the end, unless something else has taken its place.
+class TSlaveLink {
+ public:
+  TSlaveLink(std::filesystem::path path, std::filesystem::path slave)
+      : path_(std::move(path)), slave_(std::move(slave)) {
+    std::error_code error;
+    std::filesystem::create_symlink(slave_, path_, error);
+    if (error) throw ERunError("cannot make the link " + path_.string() + ": " + error.message());
+  }
+  ~TSlaveLink() {
+    std::error_code error;
+    if (std::filesystem::read_symlink(path_, error) == slave_) std::filesystem::remove(path_, error);
+  }
+  TSlaveLink(const TSlaveLink&) = delete;
+  TSlaveLink& operator=(const TSlaveLink&) = delete;
+
+ private:
+  std::filesystem::path path_;
+  std::filesystem::path slave_;
+};
+
+void PrintLine(std::FILE* to, const std::string& line) {
+  std::fprintf(to, "%s\n", line.c_str());
+  std::fflush(to);
+}
+
+}  // namespace
+
+int RunPanel(const std::vector<std::string>& argv) {
+  const TCliArgs args(argv, {"link", "out", "count"});
+  const int count = args.IntValue("count", 1, INT_MAX, 0);
+  const std::filesystem::path out = args.Has("out") ? args.Value("out") : "";
+  const TStopSignals signals;
+  const auto line = OpenPtyLineEnd();
+  PrintLine(stdout, line->SlavePath());
+  std::optional<TSlaveLink> link;
+  if (args.Has("link")) {
+    link.emplace(args.Value("link"), line->SlavePath());
+    PrintLine(stdout, args.Value("link") + " -> " + line->SlavePath());
+  }
+
+  int uploads = 0;
+  int malformed = 0;
+  while (count == 0 || uploads < count) {
+    const std::vector<std::uint8_t> burst = ReadBurst(*line, TStopSignals::Requested);
+    if (burst.empty()) break;
+    const TUploadDecoding decoding = DecodeUpload(burst);
+    // Only what starts with the address character is an upload; the rest is
+    // noise on the line, such as the tail of an upload joined too late.
+    if (burst.front() != kPanelAddress) {
+      PrintLine(stderr, "ignored " + std::to_string(burst.size()) + " bytes: " + decoding.fault);
+      continue;
+    }
+    const std::string name = "upload " + std::to_string(++uploads);
+    if (!decoding.upload) {
+      ++malformed;
+      PrintLine(stderr, name + ": " + decoding.fault);
+      continue;
+    }
+    const std::string dir = (out / ("upload-" + std::to_string(uploads))).string();
+    WriteUploadPages(*decoding.upload, dir);
+    PrintLine(stdout, name + ": " + PanelClockInWords(decoding.upload->clock) + ", pages in " + dir);
+  }
+  if (malformed > 0)
+    throw ERunError(std::to_string(malformed) + " of " + std::to_string(uploads) + " uploads malformed");
+  return 0;
+}
