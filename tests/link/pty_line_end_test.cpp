@@ -59,3 +59,17 @@ TEST(PtyLineEnd, ReadBurstGivesUpWhenStopped) {
   EXPECT_EQ(asked, 3);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4 * kResyncGapMs));
 }
+
+TEST(ReadBurst, KeepsAtMostTheCapFromASenderThatNeverPauses) {
+  // 64 KiB at every read, then quiet: far more than the cap.
+  class TFlood final : public TLineEnd {
+   public:
+    std::vector<std::uint8_t> Read(int) override {
+      return reads_++ < 40 ? std::vector<std::uint8_t>(64 * 1024, 0x55) : std::vector<std::uint8_t>();
+    }
+    int reads_ = 0;
+  } flood;
+  const std::vector<std::uint8_t> burst = ReadBurst(flood, Never);
+  EXPECT_EQ(burst.size(), kMaxBurstBytes);
+  EXPECT_EQ(flood.reads_, 41);  // the rest was still read, up to the quiet line
+}
