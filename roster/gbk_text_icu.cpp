@@ -2,6 +2,7 @@
 #include "roster/gbk_text.h"
 
 #include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
 #include <unicode/ucnv_err.h>
 
 #include <memory>
@@ -14,14 +15,22 @@ struct ConverterCloser {
 };
 using Converter = std::unique_ptr<UConverter, ConverterCloser>;
 
+// ICU's own substitute callback drops default-ignorable characters (a soft
+// hyphen, say) instead of writing "?" for them.
+void SubstituteEveryCharacter(const void*, UConverterFromUnicodeArgs* args, const UChar*, int32_t,
+                              UChar32, UConverterCallbackReason reason, UErrorCode* status) {
+  if (reason > UCNV_IRREGULAR) return;
+  *status = U_ZERO_ERROR;
+  ucnv_cbFromUWriteSub(args, 0, status);
+}
+
 Converter OpenCp936() {
   UErrorCode status = U_ZERO_ERROR;
   Converter c(ucnv_open("windows-936", &status));
   // Decoding stops at an invalid byte so the caller decides what it shows;
   // encoding puts "?" for every character GBK cannot hold.
   ucnv_setToUCallBack(c.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-  ucnv_setFromUCallBack(c.get(), UCNV_FROM_U_CALLBACK_SUBSTITUTE, nullptr, nullptr, nullptr,
-                        &status);
+  ucnv_setFromUCallBack(c.get(), SubstituteEveryCharacter, nullptr, nullptr, nullptr, &status);
   ucnv_setSubstChars(c.get(), "?", 1, &status);
   if (U_FAILURE(status)) throw std::runtime_error("ICU has no converter for code page 936");
   return c;

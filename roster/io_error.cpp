@@ -31,8 +31,10 @@ int InOutCodeFromErrno(int errnoValue) {
     case EPERM:
     case EROFS:
     case EISDIR: return EInOutError::kAccessDenied;
-    case ENOSPC:
-    case EDQUOT: return EInOutError::kDiskFull;
+#ifdef EDQUOT  // not in Windows' errno.h
+    case EDQUOT:
+#endif
+    case ENOSPC: return EInOutError::kDiskFull;
     default: return errnoValue;
   }
 }

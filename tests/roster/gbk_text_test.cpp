@@ -49,6 +49,7 @@ TEST(GbkText, InvalidBytesBecomeReplacementCharacters) {
 TEST(GbkText, CharactersOutsideGbkBecomeQuestionMarks) {
   EXPECT_EQ(Utf16ToGbk(u"a\U0001F600b"), "a?b");   // one "?" for a surrogate pair
   EXPECT_EQ(Utf16ToGbk(u"\u0E01\u0E02"), "??");     // Thai
+  EXPECT_EQ(Utf16ToGbk(u"a\u00ADb"), "a?b");       // a soft hyphen, which ICU would drop
   EXPECT_EQ(Utf16ToGbk(u""), "");
 }
 

@@ -9,6 +9,7 @@
 #include "panel/page_font_error.h"
 #include "roster/io_error.h"
 #include "roster/settings_file.h"
+#include "tools/orvessa-cli/file_move.h"
 
 TCliArgs::TCliArgs(const std::vector<std::string>& args, const std::vector<std::string>& valued,
                    const std::vector<std::string>& flags, std::size_t maxPositional) {
@@ -96,5 +97,5 @@ void WriteFileAtomically(const std::string& path, const void* data, std::size_t 
   if (!f) fail("write");
   const bool written = std::fwrite(data, 1, size, f) == size;
   if (std::fclose(f) != 0 || !written) fail("write");
-  if (std::rename(temp.c_str(), path.c_str()) != 0) fail("replace");
+  if (!MoveFileOver(temp, path)) fail("replace");
 }

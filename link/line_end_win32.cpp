@@ -1,0 +1,6 @@
+#include "link/line_end.h"
+#include "link/link_error.h"
+
+std::unique_ptr<TPtyLineEnd> OpenPtyLineEnd() {
+  throw ELinkError("The virtual panel needs a pseudo-terminal, which Windows does not have");
+}

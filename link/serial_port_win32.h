@@ -1,0 +1,42 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "link/serial_port.h"
+
+// A port over the Win32 communications calls. They go through the virtual
+// members, so that a test can watch them or make one fail; each does what
+// the Win32 call does, GetLastError() included. A subclass that replaces
+// CloseDevice calls Close() in its own destructor.
+class TWin32Port : public TPanelPort {
+ public:
+  // Takes over `handle`, an open communications device, named `name`.
+  TWin32Port(HANDLE handle, std::string name);
+  ~TWin32Port() override;
+  TWin32Port(const TWin32Port&) = delete;
+  TWin32Port& operator=(const TWin32Port&) = delete;
+
+  // Waits until the bytes written before have left (so each keeps the parity
+  // it was written with), then changes speed, data bits, stop bits and parity
+  // in the settings the driver reports and leaves the rest as they are.
+  // ELinkError as TPanelPort says when the driver refuses them.
+  void ApplyLineSettings(int speed, TParity parity) override;
+  void Write(std::span<const std::uint8_t> bytes) override;
+  const std::string& Name() const override { return name_; }
+  void Close() override;
+
+ protected:
+  virtual BOOL Flush(HANDLE h);
+  virtual BOOL GetState(HANDLE h, DCB* dcb);
+  virtual BOOL SetState(HANDLE h, DCB* dcb);
+  virtual BOOL WriteSome(HANDLE h, const void* data, DWORD size, DWORD* written);
+  virtual BOOL CloseDevice(HANDLE h);
+
+ private:
+  void RequireOpen() const;
+
+  HANDLE handle_;
+  std::string name_;
+};

@@ -1,0 +1,84 @@
+// GBK conversion through Windows' own tables for code page 936.
+#include "roster/gbk_text.h"
+
+#include <windows.h>
+
+#include <stdexcept>
+
+namespace {
+
+// Named, never CP_ACP: the machine's ANSI code page need not be GBK.
+constexpr UINT kGbk = 936;
+
+}  // namespace
+
+TGbkChar DecodeGbkChar(const unsigned char* bytes, std::size_t size) {
+  if (size == 0) return {};
+  if (bytes[0] < 0x80) return {bytes[0], 1};
+  wchar_t unit[2];
+  const char* text = reinterpret_cast<const char*>(bytes);
+  // 0x80 and 0xFF are characters of their own (U+20AC, U+F8F5); every other
+  // high byte leads a pair. No MB_ERR_INVALID_CHARS for them: Wine's rejects 0xFF.
+  if (!::IsDBCSLeadByteEx(kGbk, bytes[0]))
+    return ::MultiByteToWideChar(kGbk, 0, text, 1, unit, 2) == 1 ? TGbkChar{unit[0], 1} : TGbkChar{};
+  // A pair the table does not hold fails here rather than giving "?".
+  if (size < 2 || ::MultiByteToWideChar(kGbk, MB_ERR_INVALID_CHARS, text, 2, unit, 2) != 1) return {};
+  return {static_cast<char32_t>(unit[0]), 2};
+}
+
+std::u16string GbkToUtf16(std::string_view gbk) {
+  std::u16string out;
+  out.reserve(gbk.size());
+  const auto* p = reinterpret_cast<const unsigned char*>(gbk.data());
+  std::size_t left = gbk.size();
+  while (left > 0) {
+    TGbkChar ch = DecodeGbkChar(p, left);
+    if (ch.length == 0) ch = {U'\uFFFD', 1};
+    // Code page 936 holds no character beyond the first plane.
+    out.push_back(static_cast<char16_t>(ch.codePoint));
+    p += ch.length;
+    left -= ch.length;
+  }
+  return out;
+}
+
+namespace {
+
+// GBK has no surrogates: Windows would put a "?" for each half of a pair.
+bool IsSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
+bool IsPair(std::u16string_view text, std::size_t i) {
+  return i + 1 < text.size() && text[i] <= 0xDBFF && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
+}
+
+void AppendGbk(std::u16string_view run, std::string& out) {
+  if (run.empty()) return;
+  const auto* wide = reinterpret_cast<const wchar_t*>(run.data());
+  const int count = static_cast<int>(run.size());
+  // No best fit: a character GBK lacks becomes "?", never a look-alike.
+  const int size =
+      ::WideCharToMultiByte(kGbk, WC_NO_BEST_FIT_CHARS, wide, count, nullptr, 0, "?", nullptr);
+  const std::size_t at = out.size();
+  out.resize(at + static_cast<std::size_t>(size > 0 ? size : 0));
+  if (size <= 0 || ::WideCharToMultiByte(kGbk, WC_NO_BEST_FIT_CHARS, wide, count, out.data() + at,
+                                         size, "?", nullptr) != size)
+    throw std::runtime_error("GBK conversion failed");
+}
+
+}  // namespace
+
+std::string Utf16ToGbk(std::u16string_view text) {
+  std::string out;
+  std::size_t runStart = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    if (!IsSurrogate(text[i])) {
+      ++i;
+      continue;
+    }
+    AppendGbk(text.substr(runStart, i - runStart), out);
+    out.push_back('?');  // one for a character beyond the first plane
+    i += IsPair(text, i) ? 2 : 1;
+    runStart = i;
+  }
+  AppendGbk(text.substr(runStart), out);
+  return out;
+}

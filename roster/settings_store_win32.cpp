@@ -1,0 +1,138 @@
+#include "roster/settings_store_win32.h"
+
+#include <algorithm>
+#include <string>
+
+#include "roster/io_error.h"
+
+namespace {
+
+constexpr int kMaxTempAttempts = 100;
+
+[[noreturn]] void ThrowWindowsError(DWORD error) {
+  throw EInOutError(InOutCodeFromWindowsError(error));
+}
+
+std::wstring Widen(const std::string& path) {
+  const int size = ::MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()),
+                                         nullptr, 0);
+  std::wstring out(size, L'\0');
+  ::MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), out.data(), size);
+  return out;
+}
+
+bool IsNotFound(DWORD error) {
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+}  // namespace
+
+int InOutCodeFromWindowsError(DWORD error) {
+  switch (error) {
+    case ERROR_INVALID_NAME:
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_DIRECTORY: return EInOutError::kInvalidFilename;
+    case ERROR_WRITE_PROTECT: return EInOutError::kAccessDenied;
+    case ERROR_HANDLE_DISK_FULL: return EInOutError::kDiskFull;
+    default: return static_cast<int>(error);
+  }
+}
+
+HANDLE TWin32SettingsStore::Open(const wchar_t* path, DWORD access, DWORD creation) {
+  const DWORD share = access == GENERIC_READ ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE
+                                             : FILE_SHARE_READ;
+  return ::CreateFileW(path, access, share, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+BOOL TWin32SettingsStore::Read(HANDLE h, void* buffer, DWORD size, DWORD* got) {
+  return ::ReadFile(h, buffer, size, got, nullptr);
+}
+BOOL TWin32SettingsStore::Write(HANDLE h, const void* data, DWORD size, DWORD* written) {
+  return ::WriteFile(h, data, size, written, nullptr);
+}
+BOOL TWin32SettingsStore::Flush(HANDLE h) { return ::FlushFileBuffers(h); }
+BOOL TWin32SettingsStore::Close(HANDLE h) { return ::CloseHandle(h); }
+BOOL TWin32SettingsStore::Move(const wchar_t* from, const wchar_t* to) {
+  return ::MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+}
+
+std::optional<std::string> TWin32SettingsStore::ReadFile(const std::string& path) {
+  const std::wstring name = Widen(path);
+  // Opening a directory fails as access denied, so look first.
+  const DWORD attributes = ::GetFileAttributesW(name.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = ::GetLastError();
+    if (IsNotFound(error)) return std::nullopt;
+    ThrowWindowsError(error);
+  }
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return std::nullopt;
+
+  const HANDLE h = Open(name.c_str(), GENERIC_READ, OPEN_EXISTING);
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    if (IsNotFound(error)) return std::nullopt;
+    ThrowWindowsError(error);
+  }
+  std::string bytes;
+  DWORD error = ERROR_SUCCESS;
+  char chunk[65536];
+  for (;;) {
+    DWORD got = 0;
+    if (!Read(h, chunk, sizeof chunk, &got)) {
+      error = ::GetLastError();
+      break;
+    }
+    if (got == 0) break;
+    bytes.append(chunk, got);
+  }
+  if (!Close(h) && error == ERROR_SUCCESS) error = ::GetLastError();
+  if (error != ERROR_SUCCESS) ThrowWindowsError(error);
+  return bytes;
+}
+
+void TWin32SettingsStore::ReplaceFile(const std::string& path, std::string_view bytes) {
+  const std::wstring target = Widen(path);
+
+  // MoveFileExW refuses a read-only target only once the new file is
+  // written; refuse it before anything is made.
+  const DWORD attributes = ::GetFileAttributesW(target.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_FILE_NOT_FOUND) ThrowWindowsError(error);
+  } else if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) {
+    ThrowWindowsError(ERROR_ACCESS_DENIED);
+  }
+
+  std::wstring temp;
+  HANDLE h = INVALID_HANDLE_VALUE;
+  for (int attempt = 0; h == INVALID_HANDLE_VALUE; ++attempt) {
+    temp = target + L".tmp-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+           std::to_wstring(attempt);
+    h = Open(temp.c_str(), GENERIC_WRITE, CREATE_NEW);
+    if (h == INVALID_HANDLE_VALUE) {
+      const DWORD error = ::GetLastError();
+      if (error != ERROR_FILE_EXISTS || attempt + 1 == kMaxTempAttempts) ThrowWindowsError(error);
+    }
+  }
+
+  auto fail = [&](DWORD error, bool closed) {
+    if (!closed) Close(h);
+    ::DeleteFileW(temp.c_str());
+    ThrowWindowsError(error);
+  };
+  for (std::size_t done = 0; done < bytes.size();) {
+    DWORD written = 0;
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
+    if (!Write(h, bytes.data() + done, chunk, &written)) fail(::GetLastError(), false);
+    if (written == 0) fail(ERROR_WRITE_FAULT, false);
+    done += written;
+  }
+  // On disk before the move, so a crash leaves the old file or the whole new one.
+  if (!Flush(h)) fail(::GetLastError(), false);
+  if (!Close(h)) fail(::GetLastError(), true);
+  if (!Move(temp.c_str(), target.c_str())) fail(::GetLastError(), true);
+}
+
+TSettingsStore& SystemSettingsStore() {
+  static TWin32SettingsStore store;
+  return store;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <windows.h>
+// <windows.h> makes "ReplaceFile" a macro for ReplaceFileA, which would
+// rename the store's member of that name.
+#undef ReplaceFile
+
+#include "roster/settings_store.h"
+
+// The settings store on Windows. A replacement is written to a new file
+// beside the target, flushed to disk and moved over the target in one step.
+// Paths are read in the ANSI code page, as CreateFileA reads them. What
+// differs from POSIX: a symbolic link is replaced itself, and a new file
+// gets the permissions of its directory. The calls whose failure matters go
+// through the virtual members, so that a test can make any one of them fail;
+// each does what the Win32 call does, GetLastError() included.
+class TWin32SettingsStore : public TSettingsStore {
+ public:
+  std::optional<std::string> ReadFile(const std::string& path) override;
+  void ReplaceFile(const std::string& path, std::string_view bytes) override;
+
+ protected:
+  // CreateFileW; others may go on reading (and, while this reads, writing).
+  virtual HANDLE Open(const wchar_t* path, DWORD access, DWORD creation);
+  virtual BOOL Read(HANDLE h, void* buffer, DWORD size, DWORD* got);
+  virtual BOOL Write(HANDLE h, const void* data, DWORD size, DWORD* written);
+  virtual BOOL Flush(HANDLE h);
+  virtual BOOL Close(HANDLE h);
+  // MoveFileExW, replacing the target, returning once the move is on disk.
+  virtual BOOL Move(const wchar_t* from, const wchar_t* to);
+};
+
+// The error code for a Windows error number, so that a failure reads as it
+// does on POSIX: the numbers 2 to 5 and 112 are the codes already (file and
+// path not found, too many open files, access denied, disk full);
+// ERROR_INVALID_NAME, ERROR_FILENAME_EXCED_RANGE and ERROR_DIRECTORY 3;
+// ERROR_WRITE_PROTECT 5; ERROR_HANDLE_DISK_FULL 112; any other is its own code.
+int InOutCodeFromWindowsError(DWORD error);

@@ -1,0 +1,206 @@
+// The Win32 port with its system calls watched: what reaches the driver, in
+// which order, and what a refusal does to an upload. Two things Wine cannot
+// show are tested on Linux only (pty_port_test.cpp): Wine lets a second
+// handle open a port that is held, and over a pseudo-terminal it cannot read
+// the parity back through GetCommState.
+#include "link/serial_port_win32.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "link/link_error.h"
+#include "link/upload.h"
+#include "test_page.h"
+
+namespace {
+
+// What the driver reports before the port is touched: nothing at its default.
+DCB DriverState() {
+  DCB dcb{};
+  dcb.DCBlength = sizeof dcb;
+  dcb.BaudRate = 9600;
+  dcb.fBinary = 1;
+  dcb.fParity = 1;
+  dcb.fOutxCtsFlow = 1;
+  dcb.fDtrControl = DTR_CONTROL_HANDSHAKE;
+  dcb.fRtsControl = RTS_CONTROL_TOGGLE;
+  dcb.fOutX = 1;
+  dcb.XonLim = 123;
+  dcb.XoffLim = 45;
+  dcb.ByteSize = 7;
+  dcb.Parity = EVENPARITY;
+  dcb.StopBits = TWOSTOPBITS;
+  dcb.XonChar = 0x11;
+  dcb.XoffChar = 0x13;
+  dcb.EvtChar = 0x7E;
+  return dcb;
+}
+
+// What the port handed to its system calls: "flush", "get", "set",
+// "write N", "close", the settings of each "set" and the bytes written.
+struct TCallLog {
+  std::vector<std::string> calls;
+  std::vector<DCB> applied;
+  std::vector<std::uint8_t> bytes;
+};
+
+// The calls go to `log`; the one whose log line starts with `failing` fails
+// with `error`. Each write takes at most `maxWrite` bytes.
+class TWatchedPort final : public TWin32Port {
+ public:
+  TWatchedPort(std::shared_ptr<TCallLog> log, std::string failing = "", DWORD maxWrite = 1u << 30)
+      : TWin32Port(reinterpret_cast<HANDLE>(0x1234), "com3"),
+        log_(std::move(log)),
+        failing_(std::move(failing)),
+        maxWrite_(maxWrite) {}
+  ~TWatchedPort() override { Close(); }
+
+ protected:
+  BOOL Flush(HANDLE) override { return Log("flush"); }
+  BOOL GetState(HANDLE, DCB* dcb) override {
+    *dcb = DriverState();
+    return Log("get");
+  }
+  BOOL SetState(HANDLE, DCB* dcb) override {
+    log_->applied.push_back(*dcb);
+    return Log("set");
+  }
+  BOOL WriteSome(HANDLE, const void* data, DWORD size, DWORD* written) override {
+    *written = 0;
+    if (!Log("write " + std::to_string(size))) return FALSE;
+    *written = std::min(size, maxWrite_);
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    log_->bytes.insert(log_->bytes.end(), p, p + *written);
+    return TRUE;
+  }
+  BOOL CloseDevice(HANDLE) override { return Log("close"); }
+
+ private:
+  BOOL Log(const std::string& call) {
+    log_->calls.push_back(call);
+    if (failing_.empty() || call.rfind(failing_, 0) != 0) return TRUE;
+    ::SetLastError(ERROR_GEN_FAILURE);
+    return FALSE;
+  }
+  std::shared_ptr<TCallLog> log_;
+  std::string failing_;
+  DWORD maxWrite_;
+};
+
+// An upload whose port is a watched one.
+TUploadServices WatchedUpload(std::shared_ptr<TCallLog> log, const std::string& failing,
+                              DWORD maxWrite, const TClockReading& clock) {
+  return {[=](int) { return std::make_unique<TWatchedPort>(log, failing, maxWrite); },
+          [=] { return clock; }, [](int) {}};
+}
+
+TClockReading Tuesday() {
+  TClockReading clock;
+  EXPECT_TRUE(MakeClockReading(2026, 12, 22, 9, 5, 7, clock));
+  return clock;
+}
+
+TEST(Win32Port, ChangesSpeedFormatAndParityAndKeepsTheRest) {
+  struct Case { int speed; TParity parity; BYTE parityValue; };
+  for (const Case c : {Case{57600, TParity::Mark, MARKPARITY}, Case{115200, TParity::Space, SPACEPARITY},
+                       Case{12345, TParity::Mark, MARKPARITY}}) {
+    SCOPED_TRACE(c.speed);
+    auto log = std::make_shared<TCallLog>();
+    TWatchedPort port(log);
+    port.ApplyLineSettings(c.speed, c.parity);
+    // Bytes written before leave with the parity they were written under.
+    EXPECT_EQ(log->calls, (std::vector<std::string>{"flush", "get", "set"}));
+    ASSERT_EQ(log->applied.size(), 1u);
+    DCB expected = DriverState();
+    expected.BaudRate = c.speed;
+    expected.ByteSize = 8;
+    expected.StopBits = ONESTOPBIT;
+    expected.Parity = c.parityValue;
+    EXPECT_EQ(std::memcmp(&log->applied[0], &expected, sizeof expected), 0);
+  }
+}
+
+TEST(Win32Port, UploadSetsTheLineBeforeEachPartAndClosesAtTheEnd) {
+  auto log = std::make_shared<TCallLog>();
+  const TDutyRoster roster;
+  TPageCanvas canvas = SetUpTestCanvas();
+  // A driver may take a frame in parts.
+  ASSERT_EQ(SendRosterToPanel(roster, TLinkSettings(), canvas, WatchedUpload(log, "", 1000, Tuesday())),
+            TUploadResult::Done);
+
+  std::vector<std::string> expected = {"flush", "get", "set", "write 1", "flush", "get", "set"};
+  expected.insert(expected.end(), 7, "write 1");
+  for (int frame = 0; frame < 7; ++frame)
+    expected.insert(expected.end(), {"write 2304", "write 1304", "write 304"});
+  expected.push_back("close");
+  EXPECT_EQ(log->calls, expected);
+  ASSERT_EQ(log->applied.size(), 2u);
+  EXPECT_EQ(log->applied[0].Parity, MARKPARITY);
+  EXPECT_EQ(log->applied[1].Parity, SPACEPARITY);
+  TPageCanvas scratch = SetUpTestCanvas();
+  EXPECT_EQ(log->bytes, UploadStream(roster, scratch, Tuesday()));
+}
+
+TEST(Win32Port, ARefusalStopsTheUploadAndThePortIsClosed) {
+  struct Case { const char* failing; std::size_t callsBeforeClose; const char* message; };
+  for (const Case c : {Case{"flush", 1, "Cannot drain com3: "},
+                       Case{"get", 2, "Cannot read the settings of com3: "},
+                       Case{"set", 3, "Cannot set the line of com3: "},
+                       Case{"write", 4, "Cannot write to com3: "}}) {
+    SCOPED_TRACE(c.failing);
+    auto log = std::make_shared<TCallLog>();
+    TPageCanvas canvas = SetUpTestCanvas();
+    std::string message;
+    try {
+      SendRosterToPanel(TDutyRoster(), TLinkSettings(), canvas,
+                        WatchedUpload(log, c.failing, 1u << 30, Tuesday()));
+      ADD_FAILURE() << "upload went on";
+    } catch (const ELinkError& e) {
+      message = e.what();
+    }
+    // The system's own words follow, without their line end or full stop.
+    ASSERT_GT(message.size(), std::strlen(c.message)) << message;
+    EXPECT_EQ(message.substr(0, std::strlen(c.message)), c.message);
+    EXPECT_EQ(message.find_first_of("\r\n"), std::string::npos) << message;
+    EXPECT_NE(message.back(), '.') << message;
+    ASSERT_EQ(log->calls.size(), c.callsBeforeClose + 1);
+    EXPECT_EQ(log->calls.back(), "close");
+  }
+}
+
+TEST(Win32Port, SpeedsNoLineCanRunAtAreRefusedBeforeTheDriverIsAsked) {
+  for (const int speed : {0, -1, -57600}) {
+    auto log = std::make_shared<TCallLog>();
+    TWatchedPort port(log);
+    try {
+      port.ApplyLineSettings(speed, TParity::Mark);
+      ADD_FAILURE() << speed << " accepted";
+    } catch (const ELinkError& e) {
+      EXPECT_EQ(e.what(), "com3 does not accept the speed " + std::to_string(speed));
+    }
+    EXPECT_TRUE(log->calls.empty());
+  }
+}
+
+TEST(Win32Port, PortsOutsideOneToNineAndMissingDevicesDoNotOpen) {
+  EXPECT_FALSE(OpenPanelPort(0));
+  EXPECT_FALSE(OpenPanelPort(10));
+  EXPECT_FALSE(OpenPanelDevice("ORVESSA-NO-SUCH-PORT"));
+}
+
+// A real port, held while a second open is tried.
+TEST(Win32Port, HeldPortDoesNotOpenAgainUntilReleased) {
+  const char* number = std::getenv("ORVESSA_TEST_COM");
+  if (!number) GTEST_SKIP() << "set ORVESSA_TEST_COM to the number of a free port to run this";
+  const int port = std::atoi(number);
+  auto first = OpenPanelPort(port);
+  ASSERT_TRUE(first) << "com" << port;
+  EXPECT_FALSE(OpenPanelPort(port));
+  ClosePanelPort(first);
+  auto again = OpenPanelPort(port);
+  EXPECT_TRUE(again);
+}
+
+}  // namespace
