@@ -1,0 +1,160 @@
+#!/usr/bin/env bash
+# The Windows build under Wine, after the Linux tests: the core test
+# programs; the GBK tables, the page font and orvessa-cli.exe's frames,
+# stream and settings against the Linux build's, byte for byte; and an
+# upload through a pseudo-terminal that Wine takes for COM5. What Wine
+# cannot show is tested on Linux only (see tests/link/win32_port_test.cpp).
+# Ends with "wine: N passed, M failed" and fails when anything failed.
+#
+#   scripts/wine-tests.sh [LINUX_BUILD_DIR]     (default: build)
+set -uo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+linux=$(cd "${1:-$root/build}" && pwd)
+bin=$root/build-windows/bin
+passed=0
+failed=0
+
+pass() { passed=$((passed + 1)); }
+fail() {
+  failed=$((failed + 1))
+  echo "wine: FAILED: $*"
+}
+# check WHAT COMMAND...: one check, passed when the command succeeds.
+check() {
+  local what=$1
+  shift
+  if "$@"; then pass; else fail "$what"; fi
+}
+finish() {
+  echo "wine: $passed passed, $failed failed"
+  [[ $failed -eq 0 ]]
+  exit
+}
+
+make -C "$root" --no-print-directory windows || { fail "the Windows build"; finish; }
+cmake --build "$linux" --target orvessa-cli page_font_dump pty_capture ||
+  { fail "the Linux build"; finish; }
+
+# A prefix of its own, kept between runs (making one takes seconds), no
+# display, and none of the .NET and HTML engines Wine would offer to install.
+export WINEPREFIX=$root/build-windows/wineprefix
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+if [[ ! -f $WINEPREFIX/system.reg ]]; then
+  wineboot --init >/dev/null 2>&1 || { fail "making the Wine prefix"; finish; }
+fi
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+# The core tests. GoogleTest's summary gives the counts; a program that
+# ends without one failed as a whole.
+for suite in roster_tests panel_tests link_tests; do
+  out=$(cd "$tmp" && wine "$bin/$suite.exe" --gtest_brief=1 2>&1)
+  status=$?
+  out=$(tr -d '\r' <<<"$out")
+  ok=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\{0,1\}\.$/\1/p' <<<"$out")
+  bad=$(sed -n 's/^\[  FAILED  \] \([0-9]*\) tests\{0,1\}, listed below:$/\1/p' <<<"$out")
+  passed=$((passed + ${ok:-0}))
+  if [[ -n $bad ]]; then
+    failed=$((failed + bad))
+    echo "$out"
+  elif [[ -z $ok || $status -ne 0 ]]; then
+    echo "$out"
+    fail "$suite.exe ended with status $status"
+  fi
+done
+
+# Every byte and byte pair through both platforms' GBK tables and page fonts.
+(cd "$tmp" && "$linux/bin/page_font_dump" font-linux.txt && wine "$bin/page_font_dump.exe" font-windows.txt)
+if cmp -s "$tmp/font-linux.txt" "$tmp/font-windows.txt"; then
+  pass
+else
+  diff "$tmp/font-linux.txt" "$tmp/font-windows.txt" | head -n 6
+  fail "GBK tables and page font differ from Linux's (lines: byte(s), length, code point, cells, rows)"
+fi
+
+gbk() { printf '%s' "$1" | iconv -f UTF-8 -t CP936; }
+# settings PORT SPEED_CHOICE: a zhiban.ini whose lines test the drawing: Chinese
+# text, ASCII, an empty line, a line too long for the page, the single bytes
+# 0x80 and 0xFF, bytes that begin no character and a cut-off pair.
+# 徽鄂癌 pack into the bytes a cooked line would change (0x0A 0x0D 0x11 0x13).
+settings() {
+  local lines=(
+    "$(gbk '值班领导  周某甲')" "$(gbk '分局总值  吴某乙')" "$(gbk '指 挥 室  郑某丙')" "$(gbk '值 班 员  冯某丁')"
+    "$(gbk '徽鄂癌徽鄂癌徽鄂')" "Duty 09:05 ~!@#" "" "$(gbk '一二三四五六七八九十一二三四五六七八')"
+    $'\x80\xff \x81\x30 \xa1\x7f end\xd6' "$(gbk '夜间电话：８８６６')" "$(gbk '星期日  ￥€')" "tab	ab"
+  )
+  printf '%s\r\n%s\r\n' "$1" "$2"
+  for i in $(seq 0 27); do printf '%s\r\n' "${lines[i % ${#lines[@]}]}"; done
+}
+
+mkdir "$tmp/linux" "$tmp/windows"
+settings 3 0 >"$tmp/linux/zhiban.ini"
+cp "$tmp/linux/zhiban.ini" "$tmp/windows/zhiban.ini"
+linux_cli() { (cd "$tmp/linux" && "$linux/bin/orvessa-cli" "$@"); }
+windows_cli() { (cd "$tmp/windows" && wine "$bin/orvessa-cli.exe" "$@"); }
+
+# From the second run on, out.bin is there already and must be replaced.
+for at in "2026-12-27 23:59:30" "2007-01-01 00:00:00"; do
+  for verb in frames stream; do
+    linux_cli "$verb" --at "$at" --out out.bin
+    windows_cli "$verb" --at "$at" --out out.bin
+    check "$verb --at '$at' differs from Linux's" cmp "$tmp/linux/out.bin" "$tmp/windows/out.bin"
+  done
+done
+
+# Text on the console comes with CR LF on Windows.
+for args in "" "--json"; do
+  check "show $args differs from Linux's" \
+    test "$(linux_cli show $args)" == "$(windows_cli show $args | tr -d '\r')"
+done
+
+windows_cli render --at "2026-12-22 09:05:07" --day 3 --scale 2 --out page.png
+png_head=$(od -An -tx1 -N24 "$tmp/windows/page.png" | tr -d ' \n')
+# The PNG signature, then IHDR's width 256 and height 288.
+check "render writes no 256 x 288 PNG" \
+  test "${png_head:0:16}:${png_head:32:16}" == "89504e470d0a1a0a:0000010000000120"
+
+out=$(windows_cli panel 2>&1 | tr -d '\r')
+check "panel does not say it needs a pseudo-terminal: $out" \
+  test "$out" == "orvessa-cli panel: The virtual panel needs a pseudo-terminal, which Windows does not have"
+
+# A port whose link leads nowhere.
+mkdir "$tmp/nowhere"
+settings 9 0 >"$tmp/nowhere/zhiban.ini"
+ln -sfn "$tmp/no-such-device" "$WINEPREFIX/dosdevices/com9"
+out=$(cd "$tmp/nowhere" && wine "$bin/orvessa-cli.exe" send 2>&1 | tr -d '\r')
+status=$?
+rm -f "$WINEPREFIX/dosdevices/com9"
+check "send to a missing port: status $status, '$out'" \
+  test "$status:$out" == "1:orvessa-cli send: Com error"
+
+# An upload to COM5, a pseudo-terminal. wineserver keeps the port's device
+# open; it must be gone before the terminal ends, or it floods stderr with
+# hang-ups: hence the wait inside the captured command.
+mkdir "$tmp/send"
+settings 5 1 >"$tmp/send/zhiban.ini"
+report=$("$linux/bin/pty_capture" "$WINEPREFIX/dosdevices/com5" "$tmp/send/line.bin" -- \
+  sh -c 'cd "$1" && wine "$2" send; status=$?; wineserver -w; exit $status' \
+  sh "$tmp/send" "$bin/orvessa-cli.exe")
+status=$?
+check "send to COM5 ended with status $status" test "$status" -eq 0
+parity=$(sed -n 's/^parity://p' <<<"$report")
+check "the address went out with mark parity and the rest with space:$parity" \
+  grep -Eqx ' none@0 mark@[01] space@[0-9]+' <<<"$parity"
+check "the line is left at: $(sed -n 's/^end: //p' <<<"$report")" \
+  grep -qx 'end: 115200 bit/s, 8 data bits, space parity, 1 stop bit' <<<"$report"
+
+# The whole upload unchanged: the Linux stream of the moment in its header.
+read -r _ yy _ mo dd hh mi ss < <(od -An -tu1 -N8 "$tmp/send/line.bin")
+at=$(printf '20%02d-%02d-%02d %02d:%02d:%02d' "${yy:-0}" "${mo:-0}" "${dd:-0}" "${hh:-0}" "${mi:-0}" "${ss:-0}")
+(cd "$tmp/send" && "$linux/bin/orvessa-cli" stream --at "$at" --out expected.bin)
+check "the upload to COM5 differs from Linux's stream at $at" \
+  cmp "$tmp/send/expected.bin" "$tmp/send/line.bin"
+received=$(od -An -tx1 -v "$tmp/send/line.bin")
+for byte in 0a 0d 11 13 00; do
+  check "no byte $byte in the upload to COM5" grep -qw "$byte" <<<"$received"
+done
+
+finish
