@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev
-  g++-mingw-w64-x86-64-posix googletest wine64 wine zip
+  g++-mingw-w64-x86-64-posix googletest wine64 wine zip fonts-dejavu-core
 )
 
 missing=()

@@ -2,9 +2,12 @@
 // sources share.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "panel/glyph_source.h"
 #include "panel/page_font_error.h"
@@ -23,6 +26,26 @@ TEST(GdiGlyphSource, WhatIsNoFontIsRefused) {
     }
   }
   std::remove(text.c_str());
+}
+
+std::string ExecutableDirectory() {
+  char path[MAX_PATH];
+  const DWORD n = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+  const std::string exe(path, n);
+  return exe.substr(0, exe.find_last_of('\\') + 1);
+}
+
+// GDI answers a face it cannot give with another font, here one that has the
+// character set: the face itself must be checked.
+TEST(GdiGlyphSource, AFontWithoutGb2312IsRefused) {
+  const std::string path = ExecutableDirectory() + "latin-only.ttf";
+  try {
+    OpenGlyphSourceFile(path);
+    ADD_FAILURE() << path << " opened";
+  } catch (const EPageFontError& e) {
+    const std::string expected = "The page font " + path + " did not load: GDI chose ";
+    EXPECT_EQ(std::string(e.what()).substr(0, expected.size()), expected) << e.what();
+  }
 }
 
 // Closing one source must not take the font away from another.
