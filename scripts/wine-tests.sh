@@ -33,7 +33,7 @@ finish() {
 }
 
 make -C "$root" --no-print-directory windows || { fail "the Windows build"; finish; }
-cmake --build "$linux" --target orvessa-cli page_font_dump pty_capture ||
+cmake --build "$linux" --target orvessa-cli page_font_dump pty_capture png_rgb ||
   { fail "the Linux build"; finish; }
 
 # A prefix of its own, kept between runs (making one takes seconds), no
@@ -110,11 +110,14 @@ for args in "" "--json"; do
     test "$(linux_cli show $args)" == "$(windows_cli show $args | tr -d '\r')"
 done
 
-windows_cli render --at "2026-12-22 09:05:07" --day 3 --scale 2 --out page.png
-png_head=$(od -An -tx1 -N24 "$tmp/windows/page.png" | tr -d ' \n')
-# The PNG signature, then IHDR's width 256 and height 288.
-check "render writes no 256 x 288 PNG" \
-  test "${png_head:0:16}:${png_head:32:16}" == "89504e470d0a1a0a:0000010000000120"
+# Different encoders, the same picture.
+for args in "--day 3 --scale 2" "--scale 1"; do
+  linux_cli render --at "2026-12-22 09:05:07" $args --out page.png
+  windows_cli render --at "2026-12-22 09:05:07" $args --out page.png
+  "$linux/bin/png_rgb" "$tmp/linux/page.png" "$tmp/linux/page.rgb"
+  "$linux/bin/png_rgb" "$tmp/windows/page.png" "$tmp/windows/page.rgb"
+  check "render $args: the picture differs from Linux's" cmp "$tmp/linux/page.rgb" "$tmp/windows/page.rgb"
+done
 
 out=$(windows_cli panel 2>&1 | tr -d '\r')
 check "panel does not say it needs a pseudo-terminal: $out" \
@@ -150,6 +153,8 @@ check "the line is left at: $(sed -n 's/^end: //p' <<<"$report")" \
 read -r _ yy _ mo dd hh mi ss < <(od -An -tu1 -N8 "$tmp/send/line.bin")
 at=$(printf '20%02d-%02d-%02d %02d:%02d:%02d' "${yy:-0}" "${mo:-0}" "${dd:-0}" "${hh:-0}" "${mi:-0}" "${ss:-0}")
 (cd "$tmp/send" && "$linux/bin/orvessa-cli" stream --at "$at" --out expected.bin)
+off=$(($(date +%s) - $(date -d "$at" +%s 2>/dev/null || echo 0)))
+check "the clock sent, $at, is not the local time now" test "${off#-}" -lt 120
 check "the upload to COM5 differs from Linux's stream at $at" \
   cmp "$tmp/send/expected.bin" "$tmp/send/line.bin"
 received=$(od -An -tx1 -v "$tmp/send/line.bin")
