@@ -38,11 +38,13 @@ class TPanelPort {
 using TPortOpener = std::function<std::unique_ptr<TPanelPort>(int portNumber)>;
 
 // Port N (1..9), named "comN": the device /dev/comN when it exists (a link an
-// administrator makes to the real device), otherwise /dev/ttyS(N-1).
+// administrator makes to the real device), otherwise /dev/ttyS(N-1); on
+// Windows the device comN.
 // nullptr when it cannot be opened: missing, not a terminal, or held.
 std::unique_ptr<TPanelPort> OpenPanelPort(int portNumber);
 
-// The terminal device at `path`, named by its path; nullptr as above.
+// The terminal device at `path`, named by its path; on Windows a device
+// name such as "COM12", opened as \\.\COM12. nullptr as above.
 std::unique_ptr<TPanelPort> OpenPanelDevice(const std::string& path);
 
 // Converts the speed text (SpeedFromText; EConvertError before the port is

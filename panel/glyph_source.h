@@ -30,8 +30,9 @@ class TGlyphSource {
 // EPageFontError naming the package to install when neither is found.
 std::unique_ptr<TGlyphSource> OpenPageGlyphSource();
 
-// GNU Unifont, from its OpenType file. Throws EPageFontError naming the
-// package to install when it is missing.
+// GNU Unifont, from its OpenType file (on Windows unifont.otf beside the
+// executable). Throws EPageFontError naming the package to install, or on
+// Windows the file's place, when it is missing.
 std::unique_ptr<TGlyphSource> OpenUnifontGlyphSource();
 
 // The glyphs of one font file. Throws EPageFontError when it cannot be loaded.
