@@ -57,29 +57,6 @@ TGbkChar DecodeGbkChar(const unsigned char* bytes, std::size_t size) {
   return {static_cast<char32_t>(cp), static_cast<int>(src - begin)};
 }
 
-std::u16string GbkToUtf16(std::string_view gbk) {
-  std::u16string out;
-  out.reserve(gbk.size());
-  const auto* p = reinterpret_cast<const unsigned char*>(gbk.data());
-  std::size_t left = gbk.size();
-  while (left > 0) {
-    TGbkChar ch = DecodeGbkChar(p, left);
-    if (ch.length == 0) {
-      out.push_back(u'\uFFFD');
-      ch.length = 1;
-    } else if (ch.codePoint > 0xFFFF) {
-      char32_t v = ch.codePoint - 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (v >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (v & 0x3FF)));
-    } else {
-      out.push_back(static_cast<char16_t>(ch.codePoint));
-    }
-    p += ch.length;
-    left -= ch.length;
-  }
-  return out;
-}
-
 std::string Utf16ToGbk(std::u16string_view text) {
   if (text.empty()) return {};
   UConverter& conv = Cp936();

@@ -26,22 +26,6 @@ TGbkChar DecodeGbkChar(const unsigned char* bytes, std::size_t size) {
   return {static_cast<char32_t>(unit[0]), 2};
 }
 
-std::u16string GbkToUtf16(std::string_view gbk) {
-  std::u16string out;
-  out.reserve(gbk.size());
-  const auto* p = reinterpret_cast<const unsigned char*>(gbk.data());
-  std::size_t left = gbk.size();
-  while (left > 0) {
-    TGbkChar ch = DecodeGbkChar(p, left);
-    if (ch.length == 0) ch = {U'\uFFFD', 1};
-    // Code page 936 holds no character beyond the first plane.
-    out.push_back(static_cast<char16_t>(ch.codePoint));
-    p += ch.length;
-    left -= ch.length;
-  }
-  return out;
-}
-
 namespace {
 
 // GBK has no surrogates: Windows would put a "?" for each half of a pair.
