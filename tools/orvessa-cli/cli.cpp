@@ -78,12 +78,16 @@ void LoadCliSettings(TDutyRoster& roster, TLinkSettings& link) {
   }
 }
 
-std::unique_ptr<TPageFont> LoadCliPageFont() {
+TCliPanel LoadCliPanel() {
+  TCliPanel panel;
+  LoadCliSettings(panel.roster, panel.link);
   try {
-    return std::make_unique<TPageFont>(OpenPageGlyphSource());
+    panel.font = std::make_unique<TPageFont>(OpenPageGlyphSource());
   } catch (const EPageFontError& e) {
     throw ERunError(e.what());
   }
+  SetUpPageCanvas(panel.canvas, *panel.font);
+  return panel;
 }
 
 void WriteFileAtomically(const std::string& path, const void* data, std::size_t size) {

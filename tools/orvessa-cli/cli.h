@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "panel/clock_reading.h"
+#include "panel/page_canvas.h"
 #include "panel/page_font.h"
 #include "roster/duty_roster.h"
 #include "roster/link_settings.h"
@@ -54,8 +55,17 @@ TClockReading ClockFromArgs(const TCliArgs& args);
 // failure are left in place.
 void LoadCliSettings(TDutyRoster& roster, TLinkSettings& link);
 
-// The page font as the program finds it; ERunError when there is none.
-std::unique_ptr<TPageFont> LoadCliPageFont();
+// What a verb that draws pages works with: the roster and link settings the
+// program would use, the page font it finds and a canvas set up with it.
+struct TCliPanel {
+  TDutyRoster roster;
+  TLinkSettings link;
+  std::unique_ptr<TPageFont> font;
+  TPageCanvas canvas;
+};
+
+// LoadCliSettings, then the page font; ERunError when there is none.
+TCliPanel LoadCliPanel();
 
 // Writes bytes to a file whole or not at all: a temporary beside it, renamed
 // over it once complete. ERunError on failure.

@@ -9,12 +9,9 @@ int RunRender(const std::vector<std::string>& argv) {
   const TClockReading clock = ClockFromArgs(args);
   const int day = args.IntValue("day", 1, 7, 0);
   const int scale = args.IntValue("scale", 1, 64, 1);
-  TDutyRoster roster;
-  TLinkSettings link;
-  LoadCliSettings(roster, link);
-  const auto font = LoadCliPageFont();
-  const auto pages =
-      day == 0 ? ComposeWeekPages(roster, clock, *font) : ComposeWeekPages(roster, clock, *font, day, day);
+  TCliPanel panel = LoadCliPanel();
+  const auto pages = day == 0 ? ComposeWeekPages(panel.roster, clock, panel.canvas)
+                              : ComposeWeekPages(panel.roster, clock, panel.canvas, day, day);
   const auto png = EncodePng(PagesSideBySide(pages, scale));
   WriteFileAtomically(out, png.data(), png.size());
   return 0;

@@ -4,16 +4,11 @@
 
 int RunSend(const std::vector<std::string>& argv) {
   const TCliArgs args(argv, {"device"});
-  TDutyRoster roster;
-  TLinkSettings link;
-  LoadCliSettings(roster, link);
-  const auto font = LoadCliPageFont();
-  TPageCanvas canvas;
-  SetUpPageCanvas(canvas, *font);
+  TCliPanel panel = LoadCliPanel();
   TUploadServices services = SystemUploadServices();
   if (args.Has("device"))
     services.openPort = [path = args.Value("device")](int) { return OpenPanelDevice(path); };
-  if (SendRosterToPanel(roster, link, canvas, services) == TUploadResult::ComError)
+  if (SendRosterToPanel(panel.roster, panel.link, panel.canvas, services) == TUploadResult::ComError)
     throw ERunError(std::string(kComErrorText));
   return 0;
 }

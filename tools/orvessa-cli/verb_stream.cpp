@@ -6,13 +6,8 @@ int RunStream(const std::vector<std::string>& argv) {
   const TCliArgs args(argv, {"at", "out"});
   const std::string& out = args.Required("out");
   const TClockReading clock = ClockFromArgs(args);
-  TDutyRoster roster;
-  TLinkSettings link;
-  LoadCliSettings(roster, link);
-  const auto font = LoadCliPageFont();
-  TPageCanvas canvas;
-  SetUpPageCanvas(canvas, *font);
-  const std::vector<std::uint8_t> bytes = UploadStream(roster, canvas, clock);
+  TCliPanel panel = LoadCliPanel();
+  const std::vector<std::uint8_t> bytes = UploadStream(panel.roster, panel.canvas, clock);
   WriteFileAtomically(out, bytes.data(), bytes.size());
   return 0;
 }

@@ -3,9 +3,7 @@
 #include "panel/compose_page.h"
 
 std::vector<TPageCanvas> ComposeWeekPages(const TDutyRoster& roster, const TClockReading& clock,
-                                          const TPageFont& font, int first, int last) {
-  TPageCanvas canvas;
-  SetUpPageCanvas(canvas, font);
+                                          TPageCanvas& canvas, int first, int last) {
   std::vector<TPageCanvas> pages;
   for (int day = first; day <= last; ++day) {
     ComposePage(canvas, day, roster, clock, WeekdayGlyphs[clock.dayOfWeek]);
