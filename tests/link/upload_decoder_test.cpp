@@ -10,19 +10,6 @@
 
 namespace {
 
-TClockReading At(int y, int mo, int d, int h, int mi, int s) {
-  TClockReading c;
-  EXPECT_TRUE(MakeClockReading(y, mo, d, h, mi, s, c));
-  return c;
-}
-
-// A week whose days differ, so a frame put in the wrong place shows.
-TDutyRoster DistinctWeek() {
-  TDutyRoster roster;
-  for (int day = 1; day <= TDutyRoster::kDays; ++day) roster.SetLine(day, 1, "day " + std::to_string(day));
-  return roster;
-}
-
 std::vector<std::uint8_t> StreamAt(const TClockReading& clock) {
   TPageCanvas canvas = SetUpTestCanvas();
   return UploadStream(DistinctWeek(), canvas, clock);

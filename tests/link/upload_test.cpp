@@ -12,20 +12,6 @@
 
 namespace {
 
-TClockReading At(int y, int mo, int d, int h, int mi, int s) {
-  TClockReading c;
-  EXPECT_TRUE(MakeClockReading(y, mo, d, h, mi, s, c));
-  return c;
-}
-
-// A week whose days differ, so a frame sent for the wrong day shows.
-TDutyRoster DistinctWeek() {
-  TDutyRoster roster;
-  for (int day = 1; day <= TDutyRoster::kDays; ++day)
-    roster.SetLine(day, 2, "day " + std::to_string(day));
-  return roster;
-}
-
 // Sunday's page as the upload must leave it on the canvas.
 TPageCanvas SundayPage(const TDutyRoster& roster, const TClockReading& clock) {
   TPageCanvas page = SetUpTestCanvas();
