@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "file_bytes.h"
 #include "roster/io_error.h"
 #include "roster/settings_format.h"
 #include "roster/settings_store_posix.h"
@@ -44,18 +45,7 @@ class SettingsFileTest : public testing::Test {
     fs::remove_all(dir_);
   }
 
-  static void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-  }
-  static std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-  std::set<std::string> Entries() const {
-    std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir_)) names.insert(e.path().filename().string());
-    return names;
-  }
+  std::set<std::string> Entries() const { return ::Entries(dir_); }
 
   fs::path dir_;
   fs::path previous_;

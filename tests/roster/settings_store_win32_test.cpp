@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 
+#include "file_bytes.h"
 #include "roster/io_error.h"
 #include "roster/settings_file.h"
 #include "roster/settings_format.h"
@@ -38,18 +39,7 @@ class Win32StoreTest : public testing::Test {
     fs::remove_all(dir_);
   }
 
-  static void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-  }
-  static std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-  std::set<std::string> Entries() const {
-    std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir_)) names.insert(e.path().filename().string());
-    return names;
-  }
+  std::set<std::string> Entries() const { return ::Entries(dir_); }
   static int ErrorCodeOf(const std::function<void()>& action) {
     try {
       action();
