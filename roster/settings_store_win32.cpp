@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "roster/ansi_path_win32.h"
 #include "roster/io_error.h"
 
 namespace {
@@ -11,14 +12,6 @@ constexpr int kMaxTempAttempts = 100;
 
 [[noreturn]] void ThrowWindowsError(DWORD error) {
   throw EInOutError(InOutCodeFromWindowsError(error));
-}
-
-std::wstring Widen(const std::string& path) {
-  const int size = ::MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()),
-                                         nullptr, 0);
-  std::wstring out(size, L'\0');
-  ::MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), out.data(), size);
-  return out;
 }
 
 bool IsNotFound(DWORD error) {
@@ -56,7 +49,7 @@ BOOL TWin32SettingsStore::Move(const wchar_t* from, const wchar_t* to) {
 }
 
 std::optional<std::string> TWin32SettingsStore::ReadFile(const std::string& path) {
-  const std::wstring name = Widen(path);
+  const std::wstring name = WidenAnsiPath(path);
   // Opening a directory fails as access denied, so look first.
   const DWORD attributes = ::GetFileAttributesW(name.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
@@ -90,7 +83,7 @@ std::optional<std::string> TWin32SettingsStore::ReadFile(const std::string& path
 }
 
 void TWin32SettingsStore::ReplaceFile(const std::string& path, std::string_view bytes) {
-  const std::wstring target = Widen(path);
+  const std::wstring target = WidenAnsiPath(path);
 
   // MoveFileExW refuses a read-only target only once the new file is
   // written; refuse it before anything is made.

@@ -4,16 +4,9 @@
 
 #include <cerrno>
 
-namespace {
+#include "roster/ansi_path_win32.h"
 
-// Paths come in the ANSI code page, as the C library's fopen reads them.
-std::wstring Widen(const std::string& path) {
-  const int size = ::MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()),
-                                         nullptr, 0);
-  std::wstring out(size, L'\0');
-  ::MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), out.data(), size);
-  return out;
-}
+namespace {
 
 int ErrnoFromWindowsError(DWORD error) {
   switch (error) {
@@ -33,7 +26,7 @@ int ErrnoFromWindowsError(DWORD error) {
 }  // namespace
 
 bool MoveFileOver(const std::string& from, const std::string& to) {
-  if (::MoveFileExW(Widen(from).c_str(), Widen(to).c_str(),
+  if (::MoveFileExW(WidenAnsiPath(from).c_str(), WidenAnsiPath(to).c_str(),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return true;
   errno = ErrnoFromWindowsError(::GetLastError());
