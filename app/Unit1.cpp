@@ -21,6 +21,7 @@
 #include "app/page_font_holder.h"
 #include "app/page_preview.h"
 #include "app/up_down.h"
+#include "orvessa_version.h"
 #include "roster/gbk_text.h"
 #include "roster/settings_file.h"
 
@@ -121,8 +122,9 @@ void TForm1::CreateControls() {
 
   Button1 = Place(new QPushButton(QString::fromUtf8("发 送"), this), "Button1", 160, 208, 185, 33);
   Button2 = Place(new QPushButton(QString::fromUtf8("退 出"), this), "Button2", 368, 208, 73, 33);
-  Label3 = Place(new QLabel(QString::fromUtf8("Orvessa 3.2 · LED 值班显示屏"), this), "Label3", 208,
-                 184, 180, 12);
+  const QString version = QString::fromUtf8(kOrvessaVersion.data(), qsizetype(kOrvessaVersion.size()));
+  Label3 = Place(new QLabel(QString::fromUtf8("Orvessa %1 · LED 值班显示屏").arg(version), this), "Label3",
+                 208, 184, 180, 12);
   // Labels size to their text, as a face other than SimSun may be wider.
   Label1->adjustSize();
   Label3->adjustSize();

@@ -30,6 +30,7 @@
 #include "app/page_preview.h"
 #include "app/up_down.h"
 #include "link/upload.h"
+#include "orvessa_version.h"
 #include "roster/gbk_text.h"
 #include "tests/app/app_tests.h"
 
@@ -253,7 +254,7 @@ class TWindowTest : public QObject {
     if (auto* edit = qobject_cast<const QLineEdit*>(widget)) shown = edit->text();
     if (auto* combo = qobject_cast<const QComboBox*>(widget)) shown = combo->currentText();
     if (name == "Label3")
-      QVERIFY(!shown.isEmpty());  // the notice's text is ours to choose
+      QVERIFY(shown.contains(QString::fromUtf8(kOrvessaVersion.data(), qsizetype(kOrvessaVersion.size()))));
     else
       QCOMPARE(shown, caption);
   }
