@@ -29,23 +29,34 @@ TUploadServices SystemUploadServices() {
 }
 
 TUploadResult SendRosterToPanel(const TDutyRoster& roster, const TLinkSettings& link,
-                                TPageCanvas& canvas, const TUploadServices& services) {
+                                TPageCanvas& canvas, const TUploadServices& services,
+                                const TUploadProgress& progress) {
   std::unique_ptr<TPanelPort> port = services.openPort(link.PortNumber());
   if (!port) return TUploadResult::ComError;
 
+  std::size_t sent = 0;
+  auto count = [&](std::size_t bytes) {
+    sent += bytes;
+    if (progress) progress(sent);
+  };
   SetLineMode(*port, link.SpeedText(), TParity::Mark);
   WritePortByte(*port, kPanelAddress);
+  count(1);
   services.pause(kUploadPauseMs);
   SetLineMode(*port, link.SpeedText(), TParity::Space);
 
   const TClockReading clock = services.readClock();
   for (std::uint8_t byte : MakePanelClock(clock)) {
     WritePortByte(*port, byte);
+    count(1);
     services.pause(kUploadPauseMs);
   }
   // One write per frame: the line carries the same bytes as 2,304 single
   // writes, and USB adapters are slow at single bytes.
-  ForEachWeekFrame(roster, canvas, clock, [&](const TPanelFrame& frame) { port->Write(frame); });
+  ForEachWeekFrame(roster, canvas, clock, [&](const TPanelFrame& frame) {
+    port->Write(frame);
+    count(frame.size());
+  });
   ClosePanelPort(port);
   return TUploadResult::Done;
 }

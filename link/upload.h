@@ -32,6 +32,11 @@ struct TUploadServices {
 // OpenPanelPort, ReadLocalClock and a real sleep.
 TUploadServices SystemUploadServices();
 
+// Told the bytes the port has taken so far, after each write of an upload:
+// rising, the last call kUploadStreamSize. It runs on the upload's thread,
+// between writes, so it should be quick.
+using TUploadProgress = std::function<void(std::size_t bytesSent)>;
+
 // Loads the week into the panel over port link.PortNumber(): the address
 // character 0x01 with mark parity, then with space parity the clock header
 // and the frames of Monday to Sunday, each drawn on `canvas` (set up with
@@ -42,9 +47,10 @@ TUploadServices SystemUploadServices();
 // is left as it was. Otherwise Done, with Sunday's page on the canvas.
 // Throws EConvertError for a bad speed text (before anything is written) and
 // ELinkError for a refused setting or write; the port is closed on every way
-// out.
+// out. `progress`, when given, hears of every write that succeeded.
 TUploadResult SendRosterToPanel(const TDutyRoster& roster, const TLinkSettings& link,
-                                TPageCanvas& canvas, const TUploadServices& services);
+                                TPageCanvas& canvas, const TUploadServices& services,
+                                const TUploadProgress& progress = {});
 
 // The kUploadStreamSize bytes an upload at `clock` puts on the line, in
 // order, leaving Sunday's page on `canvas`.

@@ -35,7 +35,13 @@ class UploadTest : public testing::Test {
             [this](int ms) { log->calls.push_back("pause " + std::to_string(ms)); }};
   }
 
-  TUploadResult Upload() { return SendRosterToPanel(roster, link, canvas, Services()); }
+  TUploadResult Upload(const TUploadProgress& progress = {}) {
+    return SendRosterToPanel(roster, link, canvas, Services(), progress);
+  }
+  // Progress written into the port's log, so its place among the writes shows.
+  TUploadProgress LoggedProgress() {
+    return [this](std::size_t sent) { log->calls.push_back("sent " + std::to_string(sent)); };
+  }
 
   std::vector<std::uint8_t> HeaderSent() const {
     return {log->bytes.begin() + 1, log->bytes.begin() + std::min<std::size_t>(8, log->bytes.size())};
@@ -138,6 +144,33 @@ TEST_F(UploadTest, RefusedSettingOrWriteStopsThereAndClosesThePort) {
     EXPECT_EQ(std::count(log->calls.begin(), log->calls.end(), "close"), 1);
     EXPECT_EQ(log->calls.back(), "close");
   }
+}
+
+TEST_F(UploadTest, ProgressFollowsEveryWriteUpToTheWholeStream) {
+  ASSERT_EQ(Upload(LoggedProgress()), TUploadResult::Done);
+  std::vector<std::string> expected = {"mode 57600 mark", "byte 01", "sent 1", "pause 10",
+                                       "mode 57600 space"};
+  int sent = 1;
+  for (const char* b : {"byte 1a", "byte 02", "byte 0c", "byte 16", "byte 09", "byte 05", "byte 07"}) {
+    expected.push_back(b);
+    expected.push_back("sent " + std::to_string(++sent));
+    expected.push_back("pause 10");
+  }
+  for (int frame = 1; frame <= 7; ++frame) {
+    expected.push_back("frame");
+    expected.push_back("sent " + std::to_string(8 + frame * 2304));
+  }
+  expected.push_back("close");
+  EXPECT_EQ(log->calls, expected);
+  EXPECT_EQ(expected[expected.size() - 2], "sent " + std::to_string(kUploadStreamSize));
+
+  // A write that fails is not counted; nothing is heard after it.
+  log = std::make_shared<TPortLog>();
+  failingCall = 12;  // the third frame
+  EXPECT_THROW(Upload(LoggedProgress()), ELinkError);
+  ASSERT_GE(log->calls.size(), 2u);
+  EXPECT_EQ(log->calls[log->calls.size() - 2], "sent " + std::to_string(8 + 2 * 2304));
+  EXPECT_EQ(log->calls.back(), "close");
 }
 
 TEST(UploadStream, IsTheAddressTheHeaderAndTheFramesOfMondayToSunday) {
