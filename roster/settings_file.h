@@ -21,8 +21,16 @@ void LoadSettings(TDutyRoster& roster, TLinkSettings& link);
 // ReplaceFile). Throws EInOutError; "File access denied" for a read-only file.
 void SaveSettings(const TDutyRoster& roster, const TLinkSettings& link);
 
+// Keeps "zhiban.ini" as it is now as "zhiban.ini.bak", replacing an older
+// one: copied when it can be read, moved aside (renamed) when it cannot,
+// nothing when there is no file (or it is a directory). For the save after
+// a failed load, which would otherwise write the defaults over the roster.
+// Throws EInOutError when the copy or the move fails.
+void BackUpSettingsFile();
+
 // The same on any file through any store.
 void LoadSettings(TSettingsStore& store, const std::string& path, TDutyRoster& roster,
                   TLinkSettings& link);
 void SaveSettings(TSettingsStore& store, const std::string& path, const TDutyRoster& roster,
                   const TLinkSettings& link);
+void BackUpSettingsFile(TSettingsStore& store, const std::string& path);

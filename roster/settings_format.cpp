@@ -105,6 +105,11 @@ void ParseSettings(std::string_view bytes, TDutyRoster& roster, TLinkSettings& l
 std::string FormatSettings(const TDutyRoster& roster, const TLinkSettings& link) {
   std::string out = std::to_string(link.PortNumber()) + "\r\n";
   out += std::to_string(link.SpeedChoice()) + "\r\n";
-  for (int i = 0; i < TDutyRoster::kLines; ++i) out += roster.LineAt(i) + "\r\n";
+  for (int i = 0; i < TDutyRoster::kLines; ++i) {
+    // The format has no escape: a line break inside a line would shift
+    // every later line by one on the next start.
+    for (const char c : roster.LineAt(i)) out += c == '\r' || c == '\n' ? ' ' : c;
+    out += "\r\n";
+  }
   return out;
 }

@@ -19,6 +19,6 @@
 // fields read as 0 or as empty text, without error.
 void ParseSettings(std::string_view bytes, TDutyRoster& roster, TLinkSettings& link);
 
-// The 30 lines for the roster and link settings. A roster line holding CR
-// or LF is written as it is, so it does not read back the same.
+// The 30 lines for the roster and link settings. A CR or LF inside a roster
+// line is written as a space, so the file always has exactly 30 lines.
 std::string FormatSettings(const TDutyRoster& roster, const TLinkSettings& link);

@@ -21,6 +21,10 @@ class TSettingsStore {
   // "File access denied" for a directory or a read-only file (whose
   // permission bits grant no write, whoever runs the program).
   virtual void ReplaceFile(const std::string& path, std::string_view bytes) = 0;
+
+  // Moves the file `from` to the name `to`, replacing a file of that name.
+  // Throws EInOutError.
+  virtual void RenameFile(const std::string& from, const std::string& to) = 0;
 };
 
 // The store of the platform the program runs on.

@@ -141,6 +141,10 @@ void TPosixSettingsStore::ReplaceFile(const std::string& path, std::string_view 
   if (Rename(temp.c_str(), target.c_str()) != 0) fail(errno, true);
 }
 
+void TPosixSettingsStore::RenameFile(const std::string& from, const std::string& to) {
+  if (Rename(from.c_str(), to.c_str()) != 0) ThrowErrno(errno);
+}
+
 TSettingsStore& SystemSettingsStore() {
   static TPosixSettingsStore store;
   return store;

@@ -13,6 +13,7 @@ class TPosixSettingsStore : public TSettingsStore {
  public:
   std::optional<std::string> ReadFile(const std::string& path) override;
   void ReplaceFile(const std::string& path, std::string_view bytes) override;
+  void RenameFile(const std::string& from, const std::string& to) override;
 
  protected:
   virtual int Open(const char* path, int flags, mode_t mode);

@@ -125,6 +125,10 @@ void TWin32SettingsStore::ReplaceFile(const std::string& path, std::string_view 
   if (!Move(temp.c_str(), target.c_str())) fail(::GetLastError(), true);
 }
 
+void TWin32SettingsStore::RenameFile(const std::string& from, const std::string& to) {
+  if (!Move(WidenAnsiPath(from).c_str(), WidenAnsiPath(to).c_str())) ThrowWindowsError(::GetLastError());
+}
+
 TSettingsStore& SystemSettingsStore() {
   static TWin32SettingsStore store;
   return store;

@@ -18,6 +18,7 @@ class TWin32SettingsStore : public TSettingsStore {
  public:
   std::optional<std::string> ReadFile(const std::string& path) override;
   void ReplaceFile(const std::string& path, std::string_view bytes) override;
+  void RenameFile(const std::string& from, const std::string& to) override;
 
  protected:
   // CreateFileW; others may go on reading (and, while this reads, writing).

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -249,6 +250,25 @@ TEST_F(SettingsFileTest, RandomRostersRoundTripByteForByte) {
   EXPECT_EQ(Entries(), std::set<std::string>{kSettingsFileName});
 }
 
+// A pasted line break must not shift the later lines on the next start.
+TEST_F(SettingsFileTest, LineBreakInsideALineIsSavedAsASpace) {
+  TDutyRoster roster;
+  roster.SetLine(1, 1, "A\r\nB");
+  roster.SetLine(1, 2, "\nC\r");
+  roster.SetLine(7, 4, "D\rE\nF");
+  SaveSettings(roster, TLinkSettings());
+  const std::string bytes = ReadBytes(kSettingsFileName);
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 30);
+
+  TDutyRoster loaded;
+  TLinkSettings link;
+  LoadSettings(loaded, link);
+  EXPECT_EQ(loaded.Line(1, 1), "A  B");
+  EXPECT_EQ(loaded.Line(1, 2), " C ");
+  EXPECT_EQ(loaded.Line(1, 3), kDefaultRosterLines[2]);
+  EXPECT_EQ(loaded.Line(7, 4), "D E F");
+}
+
 TEST_F(SettingsFileTest, ReadOnlyFileIsRefusedAndKept) {
   const std::string old = "4\r\n1\r\nold\r\n";
   WriteBytes(kSettingsFileName, old);
@@ -449,6 +469,37 @@ TEST_F(SettingsFileTest, LoadClosesTheFileOnEveryWayOut) {
   // After a failed load a save writes the whole file from what is held.
   SaveSettings(roster, link);
   EXPECT_EQ(ReadBytes(kSettingsFileName), FormatSettings(roster, link));
+}
+
+// A file the program cannot load must survive the save that follows.
+TEST_F(SettingsFileTest, BackUpKeepsTheFileAsItIs) {
+  // Notepad's byte-order mark: the load fails, the bytes are copied as they are.
+  const std::string bom = "\xef\xbb\xbf" "3\r\n1\r\n\xd6\xb5\xb0\xe0\r\n";
+  WriteBytes(kSettingsFileName, bom);
+  WriteBytes("zhiban.ini.bak", "an older backup");
+  TDutyRoster roster;
+  TLinkSettings link;
+  EXPECT_THROW(LoadSettings(roster, link), EInOutError);
+  BackUpSettingsFile();
+  SaveSettings(roster, link);
+  EXPECT_EQ(ReadBytes("zhiban.ini.bak"), bom);
+  EXPECT_EQ(ReadBytes(kSettingsFileName), FormatSettings(roster, link));
+
+  // A file that cannot be read at all is moved aside, not copied.
+  const std::string unreadable = "4\r\n0\r\nunreadable\r\n";
+  WriteBytes(kSettingsFileName, unreadable);
+  FailingStore store(Step::kRead, EIO);
+  BackUpSettingsFile(store, kSettingsFileName);
+  EXPECT_EQ(ReadBytes("zhiban.ini.bak"), unreadable);
+  EXPECT_EQ(Entries(), std::set<std::string>{"zhiban.ini.bak"});
+
+  // No file, or a directory of that name: nothing to keep, nothing changes.
+  BackUpSettingsFile();
+  EXPECT_EQ(ReadBytes("zhiban.ini.bak"), unreadable);
+  fs::create_directory(kSettingsFileName);
+  BackUpSettingsFile();
+  EXPECT_EQ(ReadBytes("zhiban.ini.bak"), unreadable);
+  EXPECT_TRUE(fs::is_directory(kSettingsFileName));
 }
 
 }  // namespace
