@@ -4,7 +4,7 @@
 
 #include "link/serial_port.h"
 
-// The Linux half of the POSIX port, kept apart because the kernel's termios2
+// Kept apart from serial_port_linux.cpp because the kernel's termios2
 // header and <termios.h> cannot be included together.
 
 // Sets speed (any the driver takes, also non-standard ones), 8 data bits,

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "roster/ansi_path_win32.h"
+#include "text/ansi_path_win32.h"
 #include "roster/io_error.h"
 
 namespace {

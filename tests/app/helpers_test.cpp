@@ -5,7 +5,7 @@
 #include "app/entry_completion.h"
 #include "app/error_box.h"
 #include "app/spin_position.h"
-#include "tests/app/app_tests.h"
+#include "app_tests.h"
 
 namespace {
 

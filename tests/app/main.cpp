@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "app/program_start.h"
-#include "tests/app/app_tests.h"
+#include "app_tests.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);

@@ -32,7 +32,7 @@
 #include "link/upload.h"
 #include "orvessa_version.h"
 #include "roster/gbk_text.h"
-#include "tests/app/app_tests.h"
+#include "app_tests.h"
 
 namespace {
 

@@ -4,8 +4,6 @@
 
 #include <vector>
 
-#include "roster/utf8_text.h"
-
 TEST(GbkText, DecodesOneCharacterAndNeverReadsPastTheEnd) {
   struct Case {
     std::vector<unsigned char> bytes;
@@ -51,12 +49,4 @@ TEST(GbkText, CharactersOutsideGbkBecomeQuestionMarks) {
   EXPECT_EQ(Utf16ToGbk(u"\u0E01\u0E02"), "??");     // Thai
   EXPECT_EQ(Utf16ToGbk(u"a\u00ADb"), "a?b");       // a soft hyphen, which ICU would drop
   EXPECT_EQ(Utf16ToGbk(u""), "");
-}
-
-TEST(Utf8Text, ConvertsBothWaysAndReplacesMalformedInput) {
-  EXPECT_EQ(Utf16ToUtf8(u"值A\U0001F600"), "值A\U0001F600");
-  EXPECT_EQ(Utf8ToUtf16("值A\U0001F600"), u"值A\U0001F600");
-  EXPECT_EQ(Utf8ToUtf16("a\xe5\x80"), u"a\uFFFD\uFFFD");  // cut-off sequence
-  EXPECT_EQ(Utf8ToUtf16("\xc0\xaf"), u"\uFFFD\uFFFD");    // overlong "/"
-  EXPECT_EQ(Utf16ToUtf8(std::u16string(1, char16_t(0xD800))), "\xef\xbf\xbd");
 }

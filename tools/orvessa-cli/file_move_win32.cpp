@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "roster/ansi_path_win32.h"
+#include "text/ansi_path_win32.h"
 
 namespace {
 

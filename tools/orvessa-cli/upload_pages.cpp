@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "panel/unpack_frame.h"
+#include "sim/unpack_frame.h"
 #include "tools/orvessa-cli/cli.h"
 #include "tools/orvessa-cli/page_image.h"
 

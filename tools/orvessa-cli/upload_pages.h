@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "link/upload_decoder.h"
+#include "sim/upload_decoder.h"
 
 // Writes the pages an upload carries into `dir`, made when missing:
 // day-1.png (Monday) ... day-7.png and week.png with the seven side by side,

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "link/upload_decoder.h"
+#include "sim/upload_decoder.h"
 #include "tools/orvessa-cli/cli.h"
 #include "tools/orvessa-cli/upload_pages.h"
 #include "tools/orvessa-cli/verbs.h"

@@ -5,10 +5,10 @@
 #include <optional>
 #include <system_error>
 
-#include "link/line_end.h"
+#include "sim/line_end.h"
 #include "link/upload.h"
-#include "link/upload_decoder.h"
-#include "link/upload_receiver.h"
+#include "sim/upload_decoder.h"
+#include "sim/upload_receiver.h"
 #include "tools/orvessa-cli/cli.h"
 #include "tools/orvessa-cli/upload_pages.h"
 #include "tools/orvessa-cli/verbs.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "roster/gbk_text.h"
-#include "roster/utf8_text.h"
+#include "text/utf8_text.h"
 #include "tools/orvessa-cli/cli.h"
 #include "tools/orvessa-cli/verbs.h"
 

@@ -1,4 +1,4 @@
-#include "link/line_end.h"
+#include "sim/line_end.h"
 #include "link/link_error.h"
 
 std::unique_ptr<TPtyLineEnd> OpenPtyLineEnd() {

@@ -1,4 +1,4 @@
-#include "panel/unpack_frame.h"
+#include "sim/unpack_frame.h"
 
 TPageCanvas UnpackFrame(const TPanelFrame& frame) {
   TPageCanvas canvas;

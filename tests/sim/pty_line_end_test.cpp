@@ -8,8 +8,8 @@
 #include <numeric>
 #include <thread>
 
-#include "link/line_end.h"
-#include "link/upload_receiver.h"
+#include "sim/line_end.h"
+#include "sim/upload_receiver.h"
 
 namespace {
 

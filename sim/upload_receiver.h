@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "link/line_end.h"
+#include "sim/line_end.h"
 
 // A quiet line for this long ends what came before it: an upload, or the
 // remains of a broken one, so the next 0x01 starts afresh. An upload's own

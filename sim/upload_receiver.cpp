@@ -1,4 +1,4 @@
-#include "link/upload_receiver.h"
+#include "sim/upload_receiver.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 #include <unistd.h>
 #include <utility>
 
-#include "link/line_end.h"
+#include "sim/line_end.h"
 #include "link/link_error.h"
 
 namespace {

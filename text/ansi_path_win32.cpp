@@ -1,4 +1,4 @@
-#include "roster/ansi_path_win32.h"
+#include "text/ansi_path_win32.h"
 
 #include <windows.h>
 

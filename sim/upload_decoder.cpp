@@ -1,4 +1,4 @@
-#include "link/upload_decoder.h"
+#include "sim/upload_decoder.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "panel/unpack_frame.h"
+#include "sim/unpack_frame.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "roster/utf8_text.h"
+#include "text/utf8_text.h"
 
 namespace {
 
