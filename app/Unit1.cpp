@@ -22,8 +22,6 @@
 #include "app/page_preview.h"
 #include "app/up_down.h"
 #include "orvessa_version.h"
-#include "roster/gbk_text.h"
-#include "roster/settings_file.h"
 
 TForm1* Form1 = nullptr;
 
@@ -43,15 +41,14 @@ TWidget* Place(TWidget* widget, const QString& name, int left, int top, int widt
   return widget;
 }
 
-QString FromGbk(const std::string& gbk) { return QString::fromStdU16String(GbkToUtf16(gbk)); }
-std::string ToGbk(const QString& text) { return Utf16ToGbk(text.toStdU16String()); }
+QString FromUtf16(const std::u16string& text) { return QString::fromStdU16String(text); }
 
 }  // namespace
 
 TForm1::TForm1(TUploadServices services, std::unique_ptr<TGlyphSource> glyphs, QWidget* parent)
-    : QWidget(parent), services_(std::move(services)) {
+    : QWidget(parent) {
   setObjectName("Form1");
-  setWindowTitle("TalvimoV3.2");
+  setWindowTitle(FromUtf16(kForm1Caption));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
@@ -67,11 +64,12 @@ TForm1::TForm1(TUploadServices services, std::unique_ptr<TGlyphSource> glyphs, Q
   resize(kClientWidth, kClientHeight);
   move(kLeft, kTop);
 
-  FontDialog1 = new TPageFontHolder(std::move(glyphs), this);
-  FontDialog1->setObjectName("FontDialog1");
   CreateControls();
   SetTabOrder();
-  ShowInControls(TDutyRoster(), TLinkSettings());
+  presenter_ = std::make_unique<TForm1Presenter>(static_cast<TForm1View&>(*this), std::move(services),
+                                                std::move(glyphs));
+  FontDialog1 = new TPageFontHolder(presenter_->PageFont(), this);
+  FontDialog1->setObjectName("FontDialog1");
 
   connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
@@ -117,8 +115,10 @@ void TForm1::CreateControls() {
   UpDown1->SetAssociate(Edit1);
   ComboBox1 = Place(new QComboBox(GroupBox1), "ComboBox1", 72, 16, 65, 20);
   ComboBox1->setEditable(true);
-  for (const std::string& speed : TLinkSettings::kSpeedList) ComboBox1->addItem(FromGbk(speed));
-  new TComboAutoComplete(ComboBox1);
+  for (const std::u16string& speed : TForm1Presenter::SpeedEntries()) ComboBox1->addItem(FromUtf16(speed));
+  new TComboAutoComplete(ComboBox1, [this](const std::u16string& typed) {
+    return presenter_->CompleteSpeed(typed);
+  });
 
   Button1 = Place(new QPushButton(QString::fromUtf8("发 送"), this), "Button1", 160, 208, 185, 33);
   Button2 = Place(new QPushButton(QString::fromUtf8("退 出"), this), "Button2", 368, 208, 73, 33);
@@ -139,76 +139,59 @@ void TForm1::SetTabOrder() {
 
 QLineEdit* TForm1::EditBox(int number) const { return RosterEdits.at(number - 2); }
 
-TDutyRoster TForm1::RosterFromControls() const {
-  TDutyRoster roster;
-  for (int i = 0; i < TDutyRoster::kLines; ++i) roster.SetLineAt(i, ToGbk(RosterEdits[i]->text()));
-  return roster;
-}
+TForm1::~TForm1() = default;
 
-TLinkSettings TForm1::LinkFromControls() const {
-  TLinkSettings link;
-  link.SetPortNumber(UpDown1->Position());
-  link.SelectSpeed(ComboBox1->currentIndex());
-  link.SetSpeedText(ToGbk(ComboBox1->currentText()));
-  return link;
-}
-
+TDutyRoster TForm1::RosterFromControls() const { return presenter_->Roster(); }
+TLinkSettings TForm1::LinkFromControls() const { return presenter_->Link(); }
 void TForm1::ShowInControls(const TDutyRoster& roster, const TLinkSettings& link) {
-  for (int i = 0; i < TDutyRoster::kLines; ++i) RosterEdits[i]->setText(FromGbk(roster.LineAt(i)));
-  UpDown1->SetPosition(link.PortNumber());
-  ComboBox1->setCurrentIndex(link.SpeedChoice());
-  ComboBox1->setEditText(FromGbk(link.SpeedText()));
+  presenter_->Show(roster, link);
 }
 
-void TForm1::FormCreate() {
-  SetUpPageCanvas(canvas_, FontDialog1->Font());
-  ComboBox1->setCurrentIndex(0);
-  Image1->ShowCanvas(canvas_);
-  TDutyRoster roster = RosterFromControls();
-  TLinkSettings link = LinkFromControls();
-  try {
-    LoadSettings(roster, link);
-  } catch (const std::exception& e) {
-    ShowErrorBox(e.what());
-  }
-  ShowInControls(roster, link);
-}
-
-void TForm1::Button1Click() {
-  try {
-    TUploadResult result;
-    {
-      TBusyWindow busy;
-      result = SendRosterToPanel(RosterFromControls(), LinkFromControls(), canvas_, services_);
-    }
-    if (result == TUploadResult::ComError)
-      setWindowTitle(QString::fromLatin1(kComErrorText.data(), kComErrorText.size()));
-  } catch (const std::exception& e) {
-    ShowErrorBox(e.what());
-  }
-  Image1->ShowCanvas(canvas_);
-}
-
+void TForm1::FormCreate() { presenter_->FormCreate(); }
+void TForm1::Button1Click() { presenter_->Button1Click(); }
 void TForm1::Button2Click() { close(); }
 
 void TForm1::closeEvent(QCloseEvent* event) { FormClose(*event); }
 
 void TForm1::FormClose(QCloseEvent& event) {
-  try {
-    SaveSettings(RosterFromControls(), LinkFromControls());
-  } catch (const std::exception& e) {
-    if (quitting_) return;  // the session is ending: nothing may hold it up
-    ShowErrorBox(e.what());
+  // On a quit the session is ending: nothing may hold it up.
+  if (quitting_)
+    presenter_->SessionEnd();
+  else if (!presenter_->FormClose())
     event.ignore();
-  }
 }
 
-void TForm1::ApplicationSessionEnd() {
-  try {
-    SaveSettings(RosterFromControls(), LinkFromControls());
-  } catch (...) {
-    // No one is there to read a message.
-  }
+void TForm1::ApplicationSessionEnd() { presenter_->SessionEnd(); }
+
+std::u16string TForm1::RosterLineText(int index) const {
+  return RosterEdits.at(index)->text().toStdU16String();
+}
+
+void TForm1::SetRosterLineText(int index, const std::u16string& text) {
+  RosterEdits.at(index)->setText(FromUtf16(text));
+}
+
+int TForm1::PortPosition() const { return UpDown1->Position(); }
+void TForm1::SetPortPosition(int position) { UpDown1->SetPosition(position); }
+
+int TForm1::SpeedChoice() const { return ComboBox1->currentIndex(); }
+void TForm1::SelectSpeed(int index) { ComboBox1->setCurrentIndex(index); }
+std::u16string TForm1::SpeedText() const { return ComboBox1->currentText().toStdU16String(); }
+void TForm1::SetSpeedText(const std::u16string& text) { ComboBox1->setEditText(FromUtf16(text)); }
+
+void TForm1::SetCaption(const std::u16string& caption) { setWindowTitle(FromUtf16(caption)); }
+
+void TForm1::ShowPicture(const TPageCanvas& canvas) { Image1->ShowCanvas(canvas); }
+
+void TForm1::ShowErrorBox(const std::u16string& caption, const std::u16string& text) {
+  ::ShowErrorBox(FromUtf16(caption), FromUtf16(text));
+}
+
+void TForm1::SetBusy(bool busy) {
+  if (busy)
+    busy_ = std::make_unique<TBusyWindow>();
+  else
+    busy_.reset();
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

@@ -5,9 +5,10 @@
 #include <array>
 #include <memory>
 
+#include "app/form1_presenter.h"
+#include "app/form1_view.h"
 #include "link/upload.h"
 #include "panel/glyph_source.h"
-#include "panel/page_canvas.h"
 #include "roster/duty_roster.h"
 #include "roster/link_settings.h"
 
@@ -18,15 +19,16 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class TBusyWindow;
 class TPageFontHolder;
 class TPagePreview;
 class TUpDown;
 
-// The program's one window. Its controls are the only copy of the roster and
-// the link settings; it owns the page canvas its preview shows. Every
-// control is a member named as in the window's layout, with that name as
-// its objectName.
-class TForm1 : public QWidget {
+// The program's one window, in Qt: a view of TForm1Presenter, which holds
+// its behaviour. Its controls are the only copy of the roster and the link
+// settings. Every control is a member named as in the window's layout, with
+// that name as its objectName.
+class TForm1 : public QWidget, private TForm1View {
   Q_OBJECT
 
  public:
@@ -36,9 +38,10 @@ class TForm1 : public QWidget {
   explicit TForm1(TUploadServices services = SystemUploadServices(),
                   std::unique_ptr<TGlyphSource> glyphs = OpenPageGlyphSource(),
                   QWidget* parent = nullptr);
+  ~TForm1() override;
 
-  // The roster and link settings the controls hold, text in GBK; the port
-  // number is the position UpDown1 reports.
+  // The roster and link settings the controls hold (TForm1Presenter::Roster
+  // and Link), and showing others in them.
   TDutyRoster RosterFromControls() const;
   TLinkSettings LinkFromControls() const;
   void ShowInControls(const TDutyRoster& roster, const TLinkSettings& link);
@@ -78,8 +81,22 @@ class TForm1 : public QWidget {
   void CreateControls();
   void SetTabOrder();
 
-  TUploadServices services_;
-  TPageCanvas canvas_;
+  // TForm1View
+  std::u16string RosterLineText(int index) const override;
+  void SetRosterLineText(int index, const std::u16string& text) override;
+  int PortPosition() const override;
+  void SetPortPosition(int position) override;
+  int SpeedChoice() const override;
+  void SelectSpeed(int index) override;
+  std::u16string SpeedText() const override;
+  void SetSpeedText(const std::u16string& text) override;
+  void SetCaption(const std::u16string& caption) override;
+  void ShowPicture(const TPageCanvas& canvas) override;
+  void ShowErrorBox(const std::u16string& caption, const std::u16string& text) override;
+  void SetBusy(bool busy) override;
+
+  std::unique_ptr<TForm1Presenter> presenter_;
+  std::unique_ptr<TBusyWindow> busy_;
   // An application quit (the session's end) is closing the window.
   bool quitting_ = false;
 };

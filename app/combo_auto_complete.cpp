@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-#include "app/entry_completion.h"
+#include <utility>
 
 namespace {
 
@@ -19,15 +19,10 @@ bool TypesText(const QKeyEvent& key) {
   return true;
 }
 
-QStringList Entries(const QComboBox& box) {
-  QStringList entries;
-  for (int i = 0; i < box.count(); ++i) entries << box.itemText(i);
-  return entries;
-}
-
 }  // namespace
 
-TComboAutoComplete::TComboAutoComplete(QComboBox* box) : QObject(box), box_(box) {
+TComboAutoComplete::TComboAutoComplete(QComboBox* box, TCompleter complete)
+    : QObject(box), box_(box), complete_(std::move(complete)) {
   box_->setCompleter(nullptr);
   box_->setInsertPolicy(QComboBox::NoInsert);
   QLineEdit* edit = box_->lineEdit();
@@ -48,7 +43,7 @@ bool TComboAutoComplete::eventFilter(QObject* watched, QEvent* event) {
       const int start = edit.hasSelectedText() ? edit.selectionStart() : edit.cursorPosition();
       const int length = edit.hasSelectedText() ? static_cast<int>(edit.selectedText().size()) : 0;
       typed.replace(start, length, key.text());
-      const TEntryCompletion completion = CompleteEntry(typed, Entries(*box_));
+      const TEntryCompletion completion = complete_(typed.toStdU16String());
       if (completion.entry >= 0) {
         Show(completion);
         return true;
@@ -61,7 +56,7 @@ bool TComboAutoComplete::eventFilter(QObject* watched, QEvent* event) {
 void TComboAutoComplete::Show(const TEntryCompletion& completion) {
   box_->setCurrentIndex(completion.entry);
   QLineEdit* edit = box_->lineEdit();
-  edit->setText(completion.text);
+  edit->setText(QString::fromStdU16String(completion.text));
   edit->setSelection(completion.highlightStart, completion.highlightLength);
 }
 

@@ -5,6 +5,8 @@
 
 #include <utility>
 
+#include "app/application_title.h"
+#include "app/error_box_text.h"
 #include "roster/gbk_text.h"
 
 namespace {
@@ -20,12 +22,6 @@ TErrorBoxShower& CurrentShower() {
 
 }  // namespace
 
-std::string ErrorBoxText(std::string_view message) {
-  std::string text(message);
-  if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
-  return text;
-}
-
 std::unique_ptr<QMessageBox> MakeErrorBox(const QString& caption, const QString& text,
                                           QWidget* parent) {
   auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, caption, text,
@@ -34,9 +30,11 @@ std::unique_ptr<QMessageBox> MakeErrorBox(const QString& caption, const QString&
   return box;
 }
 
+void ShowErrorBox(const QString& caption, const QString& text) { CurrentShower()(caption, text); }
+
 void ShowErrorBox(std::string_view message) {
-  const QString text = QString::fromStdU16String(GbkToUtf16(ErrorBoxText(message)));
-  CurrentShower()(QCoreApplication::applicationName(), text);
+  ShowErrorBox(QString::fromUtf8(kApplicationTitle),
+               QString::fromStdU16String(GbkToUtf16(ErrorBoxText(message))));
 }
 
 TErrorBoxShower SetErrorBoxShower(TErrorBoxShower shower) {

@@ -1,4 +1,4 @@
 #include "app/page_font_holder.h"
 
-TPageFontHolder::TPageFontHolder(std::unique_ptr<TGlyphSource> glyphs, QObject* parent)
-    : QObject(parent), font_(std::move(glyphs)) {}
+TPageFontHolder::TPageFontHolder(const TPageFont& font, QObject* parent)
+    : QObject(parent), font_(font) {}

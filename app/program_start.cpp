@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QIcon>
 
+#include "app/application_title.h"
+
 void SetUpApplication() {
   QCoreApplication::setApplicationName(kApplicationTitle);
   QIcon icon;

@@ -40,8 +40,8 @@ void TUpDown::SetRange(int minimum, int maximum) {
   SetPosition(position_);
 }
 
-int TUpDown::Position() {
-  if (buddy_) position_ = SpinPosition(buddy_->text(), position_, minimum_, maximum_);
+int TUpDown::Position() const {
+  if (buddy_) position_ = SpinPosition(buddy_->text().toStdU16String(), position_, minimum_, maximum_);
   return position_;
 }
 

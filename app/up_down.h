@@ -23,7 +23,7 @@ class TUpDown : public QWidget {
 
   // The buddy's text when it is a number in range, which then becomes the
   // position; otherwise the position held (see SpinPosition).
-  int Position();
+  int Position() const;
   // Clamped to the range; written into the buddy.
   void SetPosition(int position);
   // One step up (+1) or down (-1) from Position(), no wrap-around.
@@ -39,5 +39,6 @@ class TUpDown : public QWidget {
   QLineEdit* buddy_ = nullptr;
   int minimum_ = 0;
   int maximum_ = 100;
-  int position_ = 0;
+  // Follows the buddy's text when asked for the position.
+  mutable int position_ = 0;
 };

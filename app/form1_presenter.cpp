@@ -1,0 +1,130 @@
+#include "app/form1_presenter.h"
+
+#include <exception>
+#include <utility>
+
+#include "app/application_title.h"
+#include "app/error_box_text.h"
+#include "roster/gbk_text.h"
+
+namespace {
+
+// Busy for as long as it lives, also when the work throws.
+class TBusy {
+ public:
+  explicit TBusy(TForm1View& view) : view_(view) { view_.SetBusy(true); }
+  ~TBusy() { view_.SetBusy(false); }
+  TBusy(const TBusy&) = delete;
+  TBusy& operator=(const TBusy&) = delete;
+
+ private:
+  TForm1View& view_;
+};
+
+}  // namespace
+
+TForm1Presenter::TForm1Presenter(TForm1View& view, TUploadServices services,
+                                 std::unique_ptr<TGlyphSource> glyphs, TSettingsStore& store,
+                                 std::string path)
+    : view_(view),
+      services_(std::move(services)),
+      font_(std::move(glyphs)),
+      store_(store),
+      path_(std::move(path)) {}
+
+const std::vector<std::u16string>& TForm1Presenter::SpeedEntries() {
+  static const std::vector<std::u16string> entries = [] {
+    std::vector<std::u16string> texts;
+    for (const std::string& speed : TLinkSettings::kSpeedList) texts.push_back(GbkToUtf16(speed));
+    return texts;
+  }();
+  return entries;
+}
+
+void TForm1Presenter::FormCreate() {
+  Show(TDutyRoster(), TLinkSettings());
+  SetUpPageCanvas(canvas_, font_);
+  view_.SelectSpeed(0);
+  view_.ShowPicture(canvas_);
+  TDutyRoster roster = Roster();
+  TLinkSettings link = Link();
+  try {
+    LoadSettings(store_, path_, roster, link);
+  } catch (const std::exception& e) {
+    ShowError(e.what());
+  }
+  Show(roster, link);
+}
+
+void TForm1Presenter::Button1Click() {
+  try {
+    const TDutyRoster roster = Roster();
+    const TLinkSettings link = Link();
+    view_.SetPortPosition(link.PortNumber());
+    TUploadResult result;
+    {
+      TBusy busy(view_);
+      result = SendRosterToPanel(roster, link, canvas_, services_);
+    }
+    if (result == TUploadResult::ComError) view_.SetCaption(GbkToUtf16(kComErrorText));
+  } catch (const std::exception& e) {
+    ShowError(e.what());
+  }
+  view_.ShowPicture(canvas_);
+}
+
+bool TForm1Presenter::FormClose() {
+  try {
+    Save();
+    return true;
+  } catch (const std::exception& e) {
+    ShowError(e.what());
+    return false;
+  }
+}
+
+void TForm1Presenter::SessionEnd() {
+  try {
+    Save();
+  } catch (...) {
+    // No one is there to read a message, and nothing may hold the session up.
+  }
+}
+
+TEntryCompletion TForm1Presenter::CompleteSpeed(const std::u16string& typed) const {
+  return CompleteEntry(typed, SpeedEntries());
+}
+
+TDutyRoster TForm1Presenter::Roster() const {
+  TDutyRoster roster;
+  for (int i = 0; i < TDutyRoster::kLines; ++i) {
+    const std::u16string text = view_.RosterLineText(i);
+    roster.SetLineAt(i, text == textsShown_[i] ? linesShown_[i] : Utf16ToGbk(text));
+  }
+  return roster;
+}
+
+TLinkSettings TForm1Presenter::Link() const {
+  TLinkSettings link;
+  link.SetPortNumber(view_.PortPosition());
+  link.SelectSpeed(view_.SpeedChoice());
+  link.SetSpeedText(Utf16ToGbk(view_.SpeedText()));
+  return link;
+}
+
+void TForm1Presenter::Show(const TDutyRoster& roster, const TLinkSettings& link) {
+  for (int i = 0; i < TDutyRoster::kLines; ++i) {
+    linesShown_[i] = roster.LineAt(i);
+    textsShown_[i] = GbkToUtf16(linesShown_[i]);
+    view_.SetRosterLineText(i, textsShown_[i]);
+  }
+  view_.SetPortPosition(link.PortNumber());
+  view_.SelectSpeed(link.SpeedChoice());
+  view_.SetSpeedText(GbkToUtf16(link.SpeedText()));
+}
+
+void TForm1Presenter::ShowError(const char* message) {
+  view_.ShowErrorBox(kApplicationTitleUtf16, GbkToUtf16(ErrorBoxText(message)));
+}
+
+void TForm1Presenter::Save() { SaveSettings(store_, path_, Roster(), Link()); }
