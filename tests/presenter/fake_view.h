@@ -95,6 +95,13 @@ class TMemoryStore final : public TSettingsStore {
     if (readOnly) throw EInOutError(EInOutError::kAccessDenied);
     files[path] = std::string(bytes);
   }
+  void RenameFile(const std::string& from, const std::string& to) override {
+    log_.push_back("rename " + from + " " + to);
+    const auto it = files.find(from);
+    if (it == files.end()) throw EInOutError(EInOutError::kFileNotFound);
+    files[to] = std::move(it->second);
+    files.erase(from);
+  }
 
  private:
   TCallLog& log_;
