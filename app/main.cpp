@@ -1,13 +1,22 @@
 #include <QApplication>
 
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
+#include <string>
 
 #include "app/Unit1.h"
+#include "app/desktop_session.h"
 #include "app/error_box.h"
 #include "app/program_start.h"
 
 int main(int argc, char* argv[]) {
+  // Before Qt, whose own text on a missing display points nowhere useful.
+  if (const std::string message = NoDesktopSessionMessage(std::getenv); !message.empty()) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    return 1;
+  }
   QApplication application(argc, argv);
   SetUpApplication();
   std::unique_ptr<TForm1> form;
