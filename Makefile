@@ -1,19 +1,26 @@
 BUILD := build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVESSA_WERROR=ON
+# Configured again each time: `make run` leaves the tests and benchmarks out, `make build` puts them back.
+CONFIGURE = cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
 
-.PHONY: setup build run test bench fuzz clean windows windows-dist
+.PHONY: setup-run setup-test setup-fuzz programs build run test bench fuzz clean windows windows-dist
 
-setup:
-	@scripts/setup.sh
+# The Debian packages of one purpose (scripts/setup.sh says which), once a make.
+setup-run setup-test setup-fuzz:
+	@scripts/setup.sh $(@:setup-%=%)
 
-$(BUILD)/build.ninja:
-	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+# The two programs, with only the packages that building and running them need.
+programs: setup-run
+	$(CONFIGURE) -DORVESSA_TESTS=OFF -DORVESSA_BENCH=OFF
+	cmake --build $(BUILD) --target orvessa orvessa-cli
 
-build: setup $(BUILD)/build.ninja
+# The programs, the tests and the benchmarks.
+build: setup-test
+	$(CONFIGURE) -DORVESSA_TESTS=ON -DORVESSA_BENCH=ON
 	cmake --build $(BUILD)
 
 # The window, in the current directory: ./zhiban.ini is the file it reads and writes.
-run: build
+run: programs
 	$(BUILD)/bin/orvessa
 
 test: build
@@ -24,7 +31,7 @@ bench: build
 	$(BUILD)/bin/orvessa-bench
 
 # The settings reader under libFuzzer for a minute; clang only, not part of test.
-fuzz: setup
+fuzz: setup-fuzz
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DORVESSA_WERROR=ON -DORVESSA_FUZZ=ON -DORVESSA_APP=OFF -DORVESSA_TESTS=OFF -DORVESSA_BENCH=OFF
 	cmake --build build-fuzz --target settings_fuzz
@@ -39,7 +46,7 @@ $(WINDOWS_BUILD)/build.ninja:
 	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 	  -DORVESSA_WERROR=ON -DORVESSA_APP=OFF -DORVESSA_BENCH=OFF
 
-windows: setup $(WINDOWS_BUILD)/build.ninja
+windows: setup-test $(WINDOWS_BUILD)/build.ninja
 	cmake --build $(WINDOWS_BUILD)
 
 # What a Windows user needs: the tool and the page font it falls back to.
@@ -48,5 +55,6 @@ windows-dist: windows
 	cd $(WINDOWS_BUILD)/bin && zip -q ../orvessa-cli-windows.zip orvessa-cli.exe unifont.otf
 	@echo "$(WINDOWS_BUILD)/orvessa-cli-windows.zip"
 
+# Every folder the targets above make.
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-fuzz $(WINDOWS_BUILD)

@@ -1,16 +1,53 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, only those missing.
+# Installs the Debian packages one purpose needs, only those missing.
+#   scripts/setup.sh run|test|fuzz          install what is missing (quiet when nothing is)
+#   scripts/setup.sh --list run|test|fuzz   print the purpose's packages, one a line
 set -euo pipefail
 
-packages=(
+# The core's build: compiler, build tools and the libraries the core links.
+# fonts-dejavu-core comes with fontconfig anyway; the Windows tests take it
+# as a font without Chinese.
+build=(
   g++ cmake ninja-build make pkg-config
-  libicu-dev libfreetype-dev libfontconfig-dev libpng-dev
-  fonts-unifont fonts-wqy-microhei
-  qt6-base-dev libgl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-dev
-  g++-mingw-w64-x86-64-posix googletest wine64 wine zip fonts-dejavu-core
+  libicu-dev libfreetype-dev libfontconfig-dev libpng-dev fonts-dejavu-core
 )
+# The window, and the fonts the window and the page use.
+window=(
+  qt6-base-dev libgl-dev
+  fonts-unifont fonts-wqy-microhei
+)
+# The tests and benchmarks, the Windows build under Wine, the Debian package.
+testing=(
+  libgtest-dev libgmock-dev libbenchmark-dev
+  g++-mingw-w64-x86-64-posix googletest wine64 wine zip
+  dpkg-dev file
+)
+# The settings reader under libFuzzer.
+fuzzing=(
+  clang libclang-rt-dev
+)
+
+usage() {
+  echo "usage: scripts/setup.sh [--list] run|test|fuzz" >&2
+  exit 2
+}
+
+list=false
+if [[ ${1:-} == --list ]]; then
+  list=true
+  shift
+fi
+[[ $# -eq 1 ]] || usage
+case $1 in
+  run) packages=("${build[@]}" "${window[@]}") ;;
+  test) packages=("${build[@]}" "${window[@]}" "${testing[@]}") ;;
+  fuzz) packages=("${build[@]}" "${fuzzing[@]}") ;;
+  *) usage ;;
+esac
+if $list; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -20,8 +57,19 @@ done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
 sudo=()
-[[ $(id -u) -eq 0 ]] || sudo=(sudo)
-echo "Installing: ${missing[*]}"
+if [[ $(id -u) -ne 0 ]]; then
+  if ! command -v sudo >/dev/null; then
+    echo "scripts/setup.sh: run it as root or install sudo; missing packages: ${missing[*]}" >&2
+    exit 1
+  fi
+  sudo=(sudo)
+fi
+
 export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -q
-"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+apt=("${sudo[@]}" apt-get -q -o Dpkg::Use-Pty=0)
+"${apt[@]}" update >/dev/null
+echo "Setting up for '$1': ${missing[*]}"
+# apt's own summary before anything is fetched: how many packages, how many megabytes.
+"${apt[@]}" install --no-install-recommends --assume-no "${missing[@]}" 2>/dev/null |
+  grep -E '^[0-9]+ upgraded|^Need to get|^After this operation' || true
+"${apt[@]}" install -y --no-install-recommends "${missing[@]}"

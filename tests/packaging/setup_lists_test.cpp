@@ -1,0 +1,72 @@
+// scripts/setup.sh's purposes: `make run` must not bring the test tools along.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string Output(const std::string& command) {
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+  std::string out;
+  if (!pipe) return out;
+  char chunk[4096];
+  while (std::size_t n = std::fread(chunk, 1, sizeof chunk, pipe.get())) out.append(chunk, n);
+  return out;
+}
+
+std::set<std::string> Lines(const std::string& text) {
+  std::set<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) lines.insert(line);
+  return lines;
+}
+
+std::set<std::string> Purpose(const std::string& name) {
+  return Lines(Output("'" ORVESSA_SOURCE_DIR "/scripts/setup.sh' --list " + name));
+}
+
+std::string Joined(const std::set<std::string>& names) {
+  std::string joined;
+  for (const std::string& n : names) joined += n + " ";
+  return joined;
+}
+
+// What apt would install for the list on a machine with nothing installed.
+std::set<std::string> InstalledFromNothing(const std::set<std::string>& names) {
+  const std::string command = "apt-get -s -o Dir::State::status=/dev/null install --no-install-recommends " +
+                              Joined(names) + " 2>/dev/null | awk '/^Inst /{print $2}'";
+  return Lines(Output(command));
+}
+
+TEST(SetupListsTest, TestHoldsEverythingRunHas) {
+  const std::set<std::string> run = Purpose("run");
+  const std::set<std::string> test = Purpose("test");
+  ASSERT_FALSE(run.empty());
+  for (const std::string& p : run) EXPECT_TRUE(test.count(p)) << p;
+  EXPECT_GT(test.size(), run.size());
+}
+
+TEST(SetupListsTest, RunPullsInNoPackageOnlyTestsOrTheFuzzerNeed) {
+  const std::set<std::string> run = Purpose("run");
+  std::set<std::string> extras;
+  for (const char* purpose : {"test", "fuzz"})
+    for (const std::string& p : Purpose(purpose))
+      if (!run.count(p)) extras.insert(p);
+  ASSERT_FALSE(extras.empty());
+
+  const std::set<std::string> pulled = InstalledFromNothing(run);
+  for (const std::string& p : run) ASSERT_TRUE(pulled.count(p)) << p << ": apt knows nothing of it";
+  for (const std::string& p : extras) EXPECT_FALSE(pulled.count(p)) << "make run would install " << p;
+}
+
+TEST(SetupListsTest, UnknownPurposeIsAUsageError) {
+  EXPECT_EQ(Output("'" ORVESSA_SOURCE_DIR "/scripts/setup.sh' --list tests 2>&1; echo status=$?"),
+            "usage: scripts/setup.sh [--list] run|test|fuzz\nstatus=2\n");
+}
+
+}  // namespace
