@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "panel/glyph_source.h"
+#include "panel/glyph_source_gdi.h"
 #include "panel/page_font_error.h"
+#include "text/ansi_path_win32.h"
+#include "text/utf16.h"
 
 namespace {
 
@@ -29,14 +31,6 @@ std::string Narrow(const std::wstring& text) {
   const int size = ::WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
   std::string out(size > 0 ? size : 1, '\0');
   ::WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, out.data(), size, nullptr, nullptr);
-  out.resize(out.size() - 1);
-  return out;
-}
-
-std::wstring Widen(const std::string& text) {
-  const int size = ::MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
-  std::wstring out(size > 0 ? size : 1, L'\0');
-  ::MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, out.data(), size);
   out.resize(out.size() - 1);
   return out;
 }
@@ -115,18 +109,12 @@ class TGdiGlyphs final : public TGlyphSource {
   TGdiGlyphs& operator=(const TGdiGlyphs&) = delete;
 
   TGlyphBitmap Render(char32_t codePoint) override {
-    wchar_t text[2];
-    int units = 1;
-    if (codePoint > 0xFFFF) {
-      const char32_t v = codePoint - 0x10000;
-      text[0] = static_cast<wchar_t>(0xD800 + (v >> 10));
-      text[1] = static_cast<wchar_t>(0xDC00 + (v & 0x3FF));
-      units = 2;
-    } else {
-      text[0] = static_cast<wchar_t>(codePoint);
-    }
+    std::u16string units;
+    AppendUtf16(units, codePoint);
+    const std::wstring text(units.begin(), units.end());
     std::memset(bits_, 0, sizeof(std::uint32_t) * kBox * kBox);
-    ::ExtTextOutW(dc_, kPenX, kBaselineY, 0, nullptr, text, units, nullptr);
+    ::ExtTextOutW(dc_, kPenX, kBaselineY, 0, nullptr, text.data(), static_cast<UINT>(text.size()),
+                  nullptr);
     ::GdiFlush();  // the bits are only complete once GDI has drawn
 
     int left = kBox, top = kBox, right = -1, bottom = -1;
@@ -250,7 +238,7 @@ std::wstring ExecutableDirectory() {
 }  // namespace
 
 std::unique_ptr<TGlyphSource> OpenGlyphSourceFile(const std::string& path) {
-  return OpenFontFile(Widen(path));
+  return OpenFontFile(WidenAnsiPath(path));
 }
 
 std::unique_ptr<TGlyphSource> OpenUnifontGlyphSource() {
