@@ -7,21 +7,6 @@
 #include "panel/compose_page.h"
 #include "panel/panel_frame.h"
 
-namespace {
-
-// Draws and packs the pages of Monday to Sunday, handing each frame on.
-template <typename Sink>
-void ForEachWeekFrame(const TDutyRoster& roster, TPageCanvas& canvas, const TClockReading& clock,
-                      Sink&& sink) {
-  const std::string& weekdayName = WeekdayGlyphs.at(clock.dayOfWeek);
-  for (int day = 1; day <= TDutyRoster::kDays; ++day) {
-    ComposePage(canvas, day, roster, clock, weekdayName);
-    sink(PackFrame(canvas));
-  }
-}
-
-}  // namespace
-
 TUploadServices SystemUploadServices() {
   return {OpenPanelPort, ReadLocalClock, [](int ms) {
             std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -53,7 +38,8 @@ TUploadResult SendRosterToPanel(const TDutyRoster& roster, const TLinkSettings& 
   }
   // One write per frame: the line carries the same bytes as 2,304 single
   // writes, and USB adapters are slow at single bytes.
-  ForEachWeekFrame(roster, canvas, clock, [&](const TPanelFrame& frame) {
+  ComposeWeek(canvas, roster, clock, [&](int) {
+    const TPanelFrame frame = PackFrame(canvas);
     port->Write(frame);
     count(frame.size());
   });
@@ -68,7 +54,8 @@ std::vector<std::uint8_t> UploadStream(const TDutyRoster& roster, TPageCanvas& c
   stream.push_back(kPanelAddress);
   const TPanelClock header = MakePanelClock(clock);
   stream.insert(stream.end(), header.begin(), header.end());
-  ForEachWeekFrame(roster, canvas, clock, [&](const TPanelFrame& frame) {
+  ComposeWeek(canvas, roster, clock, [&](int) {
+    const TPanelFrame frame = PackFrame(canvas);
     stream.insert(stream.end(), frame.begin(), frame.end());
   });
   return stream;

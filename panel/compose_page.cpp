@@ -51,3 +51,12 @@ void ComposePage(TPageCanvas& canvas, int day, const TDutyRoster& roster,
   canvas.TextOut(0, PageRowTop(4), WeekdayTimeLine(clock, weekdayName));
   canvas.TextOut(0, PageRowTop(5), DateLine(clock));
 }
+
+void ComposeWeek(TPageCanvas& canvas, const TDutyRoster& roster, const TClockReading& clock,
+                 const std::function<void(int day)>& drawn, int first, int last) {
+  const std::string& weekdayName = WeekdayGlyphs.at(clock.dayOfWeek);
+  for (int day = first; day <= last; ++day) {
+    ComposePage(canvas, day, roster, clock, weekdayName);
+    drawn(day);
+  }
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -26,3 +27,11 @@ std::string DateLine(const TClockReading& clock);
 // Only year, month, day, hour and minute of `clock` are shown.
 void ComposePage(TPageCanvas& canvas, int day, const TDutyRoster& roster,
                  const TClockReading& clock, std::string_view weekdayName);
+
+// Draws the pages of days `first` to `last` (1 = Monday) one after another on
+// `canvas`, as one upload at `clock` does: every page carries the weekday name
+// of that moment, WeekdayGlyphs[clock.dayOfWeek]. Calls `drawn(day)` after
+// each page, while the canvas holds it; Sunday's page, or `last`'s, stays.
+void ComposeWeek(TPageCanvas& canvas, const TDutyRoster& roster, const TClockReading& clock,
+                 const std::function<void(int day)>& drawn, int first = 1,
+                 int last = TDutyRoster::kDays);

@@ -5,9 +5,6 @@
 std::vector<TPageCanvas> ComposeWeekPages(const TDutyRoster& roster, const TClockReading& clock,
                                           TPageCanvas& canvas, int first, int last) {
   std::vector<TPageCanvas> pages;
-  for (int day = first; day <= last; ++day) {
-    ComposePage(canvas, day, roster, clock, WeekdayGlyphs[clock.dayOfWeek]);
-    pages.push_back(canvas);
-  }
+  ComposeWeek(canvas, roster, clock, [&](int) { pages.push_back(canvas); }, first, last);
   return pages;
 }
