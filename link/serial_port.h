@@ -20,8 +20,9 @@ class TPanelPort {
 
   // Sets `speed` bit/s, 8 data bits, `parity`, one stop bit, once every byte
   // written before has left. Throws ELinkError naming the port when the
-  // settings cannot be read or applied, or when reading them back shows the
-  // driver did not take them (another speed, or parity dropped).
+  // settings cannot be read or applied. The Linux port also reads them back
+  // and throws when the driver did not take them (another speed, or parity
+  // dropped); on Windows the driver's refusal is the only check.
   virtual void ApplyLineSettings(int speed, TParity parity) = 0;
 
   // Returns once the driver has taken every byte, exactly as given: the line
@@ -40,7 +41,8 @@ using TPortOpener = std::function<std::unique_ptr<TPanelPort>(int portNumber)>;
 // Port N (1..9), named "comN": the device /dev/comN when it exists (a link an
 // administrator makes to the real device), otherwise /dev/ttyS(N-1); on
 // Windows the device comN.
-// nullptr when it cannot be opened: missing, not a terminal, or held.
+// nullptr when it cannot be opened: N outside 1..9, missing, not a terminal,
+// or held.
 std::unique_ptr<TPanelPort> OpenPanelPort(int portNumber);
 
 // The terminal device at `path`, named by its path; on Windows a device

@@ -102,7 +102,8 @@ std::unique_ptr<TPanelPort> OpenDevice(const std::string& path, std::string name
 }  // namespace
 
 std::unique_ptr<TPanelPort> OpenPanelPort(int portNumber) {
-  if (portNumber < 1) return nullptr;
+  // The same ports as on Windows, where beyond com9 a bare name is a file.
+  if (portNumber < 1 || portNumber > 9) return nullptr;
   const std::string name = "com" + std::to_string(portNumber);
   std::string path = "/dev/" + name;
   // A /dev/comN link whose device is gone must not fall back to a ttyS.

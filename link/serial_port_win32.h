@@ -21,7 +21,8 @@ class TWin32Port : public TPanelPort {
   // Waits until the bytes written before have left (so each keeps the parity
   // it was written with), then changes speed, data bits, stop bits and parity
   // in the settings the driver reports and leaves the rest as they are.
-  // ELinkError as TPanelPort says when the driver refuses them.
+  // They are not read back: ELinkError only when a call fails, SetCommState
+  // refusing what the driver cannot do included.
   void ApplyLineSettings(int speed, TParity parity) override;
   void Write(std::span<const std::uint8_t> bytes) override;
   const std::string& Name() const override { return name_; }

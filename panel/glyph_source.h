@@ -34,6 +34,3 @@ std::unique_ptr<TGlyphSource> OpenPageGlyphSource();
 // executable). Throws EPageFontError naming the package to install, or on
 // Windows the file's place, when it is missing.
 std::unique_ptr<TGlyphSource> OpenUnifontGlyphSource();
-
-// The glyphs of one font file. Throws EPageFontError when it cannot be loaded.
-std::unique_ptr<TGlyphSource> OpenGlyphSourceFile(const std::string& path);

@@ -107,10 +107,6 @@ TFontFile FindFamily(std::initializer_list<std::string_view> families, std::stri
 
 }  // namespace
 
-std::unique_ptr<TGlyphSource> OpenGlyphSourceFile(const std::string& path) {
-  return std::make_unique<TFreeTypeGlyphs>(path, 0);
-}
-
 std::unique_ptr<TGlyphSource> OpenUnifontGlyphSource() {
   const TFontFile file = FindFamily({"Unifont"}, "/unifont.otf");
   if (file.path.empty())

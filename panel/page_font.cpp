@@ -33,7 +33,6 @@ TPageFont::TPageFont(std::unique_ptr<TGlyphSource> source)
   for (int b = 0; b < 0x80; ++b) {
     if (!IsControl(static_cast<unsigned char>(b))) ascii_[b] = ToCells(source_->Render(b), 1);
   }
-  glyphs_.reserve(256);
 }
 
 TPageFont::~TPageFont() = default;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -30,10 +31,9 @@ class TPageFont {
   // The glyph of the character starting at bytes[0] (size > 0) and the number
   // of bytes it takes, which is also its number of cells. A byte that does not
   // begin a valid GBK character gives "?" in one cell; a control byte (below
-  // 0x20, and 0x7F) an empty cell. Reads at most two bytes.
+  // 0x20, and 0x7F) an empty cell. Reads at most two bytes. The glyph stays
+  // where it is for the font's whole life.
   std::pair<const TCellGlyph*, int> GlyphAt(const unsigned char* bytes, std::size_t size) const;
-
-  const TGlyphSource& Source() const { return *source_; }
 
  private:
   struct Slot {
@@ -47,7 +47,8 @@ class TPageFont {
   // Every pair starting with a byte >= 0x80, then every such byte alone (at
   // the end of a text). Filled as characters are first met.
   mutable std::vector<Slot> slots_;
-  mutable std::vector<TCellGlyph> glyphs_;
+  // A deque, so that a glyph met later never moves one handed out before.
+  mutable std::deque<TCellGlyph> glyphs_;
   mutable std::unordered_map<std::uint32_t, std::uint16_t> byCodePoint_;
   std::array<TCellGlyph, 128> ascii_{};
 };

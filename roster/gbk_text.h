@@ -5,7 +5,8 @@
 #include <string_view>
 
 // Conversion between the GBK code page (Windows code page 936) and Unicode.
-// One backend per platform implements these.
+// DecodeGbkChar and Utf16ToGbk have one backend per platform (ICU, code page
+// 936); GbkToUtf16 is built on DecodeGbkChar.
 
 // One character at the start of a GBK byte string.
 struct TGbkChar {

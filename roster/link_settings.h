@@ -30,8 +30,6 @@ class TLinkSettings {
   // Selects a list entry and shows its text; -1 or any index outside the
   // list selects nothing and empties the speed text.
   void SelectSpeed(int index);
-  // Marks no entry as selected without touching the text (a typed speed).
-  void ClearSpeedChoice() { speedChoice_ = kNoChoice; }
 
   friend bool operator==(const TLinkSettings&, const TLinkSettings&) = default;
 

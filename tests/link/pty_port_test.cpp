@@ -187,6 +187,11 @@ TEST_F(PtyPortTest, WriteAfterTheOtherEndWentAwayFails) {
   }
 }
 
+// Refused before any device is looked at, as on Windows.
+TEST(PanelPort, NumbersOutsideOneToNineDoNotOpen) {
+  for (int number : {-1, 0, 10, 65535}) EXPECT_FALSE(OpenPanelPort(number)) << number;
+}
+
 TEST(PanelDevice, WhatIsNoTerminalDoesNotOpen) {
   EXPECT_FALSE(OpenPanelDevice("/dev/null"));
   EXPECT_FALSE(OpenPanelDevice("/nonexistent/ttyUSB0"));

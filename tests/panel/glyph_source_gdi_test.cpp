@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "panel/glyph_source.h"
+#include "panel/glyph_source_gdi.h"
 #include "panel/page_font_error.h"
 
 namespace {

@@ -213,8 +213,8 @@ TEST_F(SettingsFileTest, WritesThirtyCrLfLinesAndNothingElse) {
   }
   EXPECT_EQ(ReadBytes(kSettingsFileName), expected);
 
+  link.SelectSpeed(TLinkSettings::kNoChoice);
   link.SetSpeedText("9600");
-  link.ClearSpeedChoice();
   SaveSettings(roster, link);
   EXPECT_EQ(ReadBytes(kSettingsFileName).substr(0, 7), "7\r\n-1\r\n");
 }
