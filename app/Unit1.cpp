@@ -18,6 +18,7 @@
 #include "app/busy_window.h"
 #include "app/combo_auto_complete.h"
 #include "app/error_box.h"
+#include "app/one_line_validator.h"
 #include "app/page_font_holder.h"
 #include "app/page_preview.h"
 #include "app/up_down.h"
@@ -98,6 +99,7 @@ void TForm1::CreateControls() {
                          16 + 24 * (line - 1), 121, 20);
       // A roster line has no length limit.
       edit->setMaxLength(std::numeric_limits<int>::max());
+      edit->setValidator(new TOneLineValidator(edit));
       RosterEdits[RosterIndex(day, line)] = edit;
     }
   }
@@ -110,11 +112,13 @@ void TForm1::CreateControls() {
   GroupBox1 = Place(new QGroupBox(QString::fromUtf8("串口设置"), this), "GroupBox1", 8, 184, 145, 57);
   Label1 = Place(new QLabel("COM", GroupBox1), "Label1", 11, 19, 18, 12);
   Edit1 = Place(new QLineEdit(GroupBox1), "Edit1", 32, 16, 17, 20);
+  Edit1->setValidator(new TOneLineValidator(Edit1));
   UpDown1 = Place(new TUpDown(GroupBox1), "UpDown1", 49, 16, 16, 20);
   UpDown1->SetRange(TLinkSettings::kMinPort, TLinkSettings::kMaxPort);
   UpDown1->SetAssociate(Edit1);
   ComboBox1 = Place(new QComboBox(GroupBox1), "ComboBox1", 72, 16, 65, 20);
   ComboBox1->setEditable(true);
+  ComboBox1->setValidator(new TOneLineValidator(ComboBox1));
   for (const std::u16string& speed : TForm1Presenter::SpeedEntries()) ComboBox1->addItem(FromUtf16(speed));
   new TComboAutoComplete(ComboBox1, [this](const std::u16string& typed) {
     return presenter_->CompleteSpeed(typed);

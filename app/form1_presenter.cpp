@@ -51,6 +51,7 @@ void TForm1Presenter::FormCreate() {
   try {
     LoadSettings(store_, path_, roster, link);
   } catch (const std::exception& e) {
+    backUpBeforeSave_ = true;
     ShowError(e.what());
   }
   Show(roster, link);
@@ -127,4 +128,12 @@ void TForm1Presenter::ShowError(const char* message) {
   view_.ShowErrorBox(kApplicationTitleUtf16, GbkToUtf16(ErrorBoxText(message)));
 }
 
-void TForm1Presenter::Save() { SaveSettings(store_, path_, Roster(), Link()); }
+void TForm1Presenter::Save() {
+  // The file that failed to load is the operator's roster; what the save
+  // writes is mostly defaults.
+  if (backUpBeforeSave_) {
+    BackUpSettingsFile(store_, path_);
+    backUpBeforeSave_ = false;
+  }
+  SaveSettings(store_, path_, Roster(), Link());
+}

@@ -62,9 +62,13 @@ class TForm1Presenter {
   // The window is closing: saves the settings file. True when the save
   // succeeded and the window may close; otherwise shows the error box and
   // returns false, and the window stays open.
+  // The first save after a failed load first keeps the file as it was as
+  // "zhiban.ini.bak" (BackUpSettingsFile); when that fails, nothing is
+  // written and the save fails with its error.
   bool FormClose();
 
-  // The desktop session is ending: saves, with no error box on failure.
+  // The desktop session is ending: saves as FormClose does, with no error
+  // box on failure.
   void SessionEnd();
 
   // What ComboBox1 shows after a typed character that makes its edit text
@@ -97,6 +101,8 @@ class TForm1Presenter {
   TPageCanvas canvas_;
   TSettingsStore& store_;
   std::string path_;
+  // The load failed and nothing has been saved since.
+  bool backUpBeforeSave_ = false;
   // Each roster line's bytes as last shown, and the text it was shown as.
   std::array<std::string, TDutyRoster::kLines> linesShown_;
   std::array<std::u16string, TDutyRoster::kLines> textsShown_;

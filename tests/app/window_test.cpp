@@ -2,6 +2,7 @@
 // Every test runs in a fresh working directory of its own; ports are fakes
 // or pseudo-terminals, never a device of the machine.
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCursor>
 #include <QDir>
@@ -341,6 +342,62 @@ class TWindowTest : public QObject {
     QCOMPARE(form->ComboBox1->currentIndex(), 0);
     QCOMPARE(form->ComboBox1->currentText(), QString("57600"));
     QCOMPARE(form->EditBox(2)->text(), FromGbk(kDefaultRosterLines[0]));
+  }
+
+  void aFileThatFailedToLoadIsKeptAsBak() {
+    // Saved by Notepad, with a byte-order mark.
+    const QByteArray notepad = "\xef\xbb\xbf" "3\r\n1\r\n\xd5\xc5\xc8\xfd\r\n";
+    WriteFileBytes(Ini(), notepad);
+    auto form = MakeForm();
+    QCOMPARE(boxes_.size(), std::size_t(1));
+    QVERIFY(form->close());
+    QCOMPARE(ReadFileBytes(Ini() + ".bak"), notepad);
+    QCOMPARE(FileLines(Ini()).size(), 30);
+  }
+
+  void unEditedLinesAreSavedWithTheBytesRead() {
+    QByteArray bytes = "2\r\n0\r\n";
+    // A lone lead byte, bytes that begin no character, a four-byte sequence.
+    const QByteArray odd[] = {"\x81", "\xff\xfe", "\x81\x30\x81\x30"};
+    for (int i = 0; i < TDutyRoster::kLines; ++i) bytes += odd[i % 3] + "\r\n";
+    WriteFileBytes(Ini(), bytes);
+    auto form = MakeForm();
+    QVERIFY(boxes_.empty());
+    QVERIFY(form->close());
+    QCOMPARE(ReadFileBytes(Ini()), bytes);
+  }
+
+  void pasteKeepsTextUpToTheFirstLineBreak_data() {
+    QTest::addColumn<QString>("clip");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("caret");
+    // Pasted into "AB" between A and B.
+    QTest::newRow("CR LF") << QString::fromUtf8("张三\r\n李四\r\n") << QString::fromUtf8("A张三B") << 3;
+    QTest::newRow("LF") << "x\ny\nz" << "AxB" << 2;
+    QTest::newRow("CR") << "x\ry" << "AxB" << 2;
+    QTest::newRow("break first") << "\r\nx" << "AB" << 1;
+    QTest::newRow("no break") << "xy" << "AxyB" << 3;
+  }
+  void pasteKeepsTextUpToTheFirstLineBreak() {
+    QFETCH(QString, clip);
+    QFETCH(QString, text);
+    QFETCH(int, caret);
+    auto form = MakeForm();
+    QGuiApplication::clipboard()->setText(clip);
+    std::vector<QLineEdit*> edits(form->RosterEdits.begin(), form->RosterEdits.end());
+    edits.push_back(form->Edit1);
+    edits.push_back(form->ComboBox1->lineEdit());
+    for (QLineEdit* edit : edits) {
+      edit->setText("AB");
+      edit->setCursorPosition(1);
+      QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+      QCOMPARE(edit->text(), text);
+      QCOMPARE(edit->cursorPosition(), caret);
+    }
+    QVERIFY(form->close());
+    const QList<QByteArray> lines = FileLines(Ini());
+    QCOMPARE(lines.size(), 30);
+    QCOMPARE(lines[29], QByteArray::fromStdString(ToGbk(text)));
   }
 
   void sendToPortThatDoesNotOpenShowsComError() {

@@ -75,17 +75,19 @@ class TFakeView final : public TForm1View {
   TCallLog& log_;
 };
 
-// Files in memory; a read-only file refuses to be replaced as the real
-// stores refuse it.
+// Files in memory; when read-only, replacing or moving a file fails as the
+// real stores' do for a read-only file.
 class TMemoryStore final : public TSettingsStore {
  public:
   explicit TMemoryStore(TCallLog& log) : log_(log) {}
 
   std::map<std::string, std::string> files;
   bool readOnly = false;
+  bool unreadable = false;  // opening a file for reading fails
 
   std::optional<std::string> ReadFile(const std::string& path) override {
     log_.push_back("read " + path);
+    if (unreadable) throw EInOutError(EInOutError::kAccessDenied);
     const auto it = files.find(path);
     if (it == files.end()) return std::nullopt;
     return it->second;
@@ -97,6 +99,7 @@ class TMemoryStore final : public TSettingsStore {
   }
   void RenameFile(const std::string& from, const std::string& to) override {
     log_.push_back("rename " + from + " " + to);
+    if (readOnly) throw EInOutError(EInOutError::kAccessDenied);
     const auto it = files.find(from);
     if (it == files.end()) throw EInOutError(EInOutError::kFileNotFound);
     files[to] = std::move(it->second);

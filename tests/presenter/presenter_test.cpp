@@ -221,6 +221,61 @@ TEST_F(PresenterTest, AFailedSaveShowsTheBoxEachTimeAndKeepsTheWindowOpen) {
   EXPECT_EQ(Ini(), FormatSettings(presenter_->Roster(), presenter_->Link()));
 }
 
+struct TFailedLoad {
+  const char* name;
+  std::string file;
+  bool unreadable;
+};
+
+class PresenterFailedLoadTest : public PresenterTest,
+                                public testing::WithParamInterface<TFailedLoad> {};
+
+// The roster the operator had is kept beside the defaults that the save
+// writes, once: a later save leaves the backup alone.
+TEST_P(PresenterFailedLoadTest, TheFirstSaveKeepsTheFileAsBak) {
+  const TFailedLoad& c = GetParam();
+  Ini() = c.file;
+  store_.unreadable = c.unreadable;
+  Create();
+  ASSERT_EQ(view_.boxes.size(), 1u);
+  store_.unreadable = false;
+  EXPECT_TRUE(presenter_->FormClose());
+  EXPECT_EQ(store_.files["zhiban.ini.bak"], c.file);
+  EXPECT_EQ(Ini(), FormatSettings(presenter_->Roster(), presenter_->Link()));
+  view_.lines[0] = u"edited";
+  presenter_->SessionEnd();
+  EXPECT_EQ(presenter_->Roster().LineAt(0), "edited");
+  EXPECT_EQ(Ini(), FormatSettings(presenter_->Roster(), presenter_->Link()));
+  EXPECT_EQ(store_.files["zhiban.ini.bak"], c.file);
+  EXPECT_EQ(view_.boxes.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loads, PresenterFailedLoadTest,
+    testing::Values(
+        // Saved by Notepad: a byte-order mark before the port number.
+        TFailedLoad{"ByteOrderMark", "\xef\xbb\xbf" "3\r\n1\r\nMonday\r\n", false},
+        // Could not be read at all: moved aside rather than copied.
+        TFailedLoad{"Unreadable", "3\r\n1\r\nMonday\r\n", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PresenterTest, NoBackupAfterAGoodLoadNoSaveWhenTheBackupFails) {
+  Ini() = "3\r\n1\r\n";
+  Create();
+  EXPECT_TRUE(presenter_->FormClose());
+  EXPECT_EQ(store_.files.count("zhiban.ini.bak"), 0u);
+
+  Ini() = "x\r\n";
+  Create();
+  store_.readOnly = true;
+  EXPECT_FALSE(presenter_->FormClose());
+  EXPECT_EQ(view_.boxes.back().second, u"File access denied.");
+  EXPECT_EQ(Ini(), "x\r\n");
+  store_.readOnly = false;
+  EXPECT_TRUE(presenter_->FormClose());
+  EXPECT_EQ(store_.files["zhiban.ini.bak"], "x\r\n");
+}
+
 TEST_F(PresenterTest, SessionEndSavesAndNeverShowsABox) {
   Create();
   view_.lines[0] = u"edited";
