@@ -21,6 +21,7 @@ TCliArgs::TCliArgs(const std::vector<std::string>& args, const std::vector<std::
     if (a.rfind("--", 0) != 0) {
       if (positional_.size() >= maxPositional) throw EUsageError("unexpected argument '" + a + "'");
       positional_.push_back(a);
+      positionalIndex_.push_back(i);
       continue;
     }
     const std::string name = a.substr(2);
@@ -70,17 +71,29 @@ TClockReading ClockFromArgs(const TCliArgs& args) {
   return clock;
 }
 
-void LoadCliSettings(TDutyRoster& roster, TLinkSettings& link) {
+std::string SettingsPath(const TCliArgs& args) {
+  return args.Has("ini") ? args.Value("ini") : std::string(kSettingsFileName);
+}
+
+void LoadCliSettings(const TCliArgs& args, TDutyRoster& roster, TLinkSettings& link) {
   try {
-    LoadSettings(roster, link);
+    LoadSettings(SystemSettingsStore(), SettingsPath(args), roster, link);
   } catch (const EInOutError& e) {
     throw ERunError(e.what());
   }
 }
 
-TCliPanel LoadCliPanel() {
+void SaveCliSettings(const TCliArgs& args, const TDutyRoster& roster, const TLinkSettings& link) {
+  try {
+    SaveSettings(SystemSettingsStore(), SettingsPath(args), roster, link);
+  } catch (const EInOutError& e) {
+    throw ERunError(e.what());
+  }
+}
+
+TCliPanel LoadCliPanel(const TCliArgs& args) {
   TCliPanel panel;
-  LoadCliSettings(panel.roster, panel.link);
+  LoadCliSettings(args, panel.roster, panel.link);
   try {
     panel.font = std::make_unique<TPageFont>(OpenPageGlyphSource());
   } catch (const EPageFontError& e) {

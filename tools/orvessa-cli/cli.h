@@ -36,6 +36,8 @@ class TCliArgs {
   bool Has(const std::string& name) const { return values_.count(name) != 0; }
   const std::string& Value(const std::string& name) const { return values_.at(name); }
   const std::vector<std::string>& Positional() const { return positional_; }
+  // Where positional argument i stands among the verb's arguments.
+  std::size_t PositionalIndex(std::size_t i) const { return positionalIndex_.at(i); }
   // The value of a required option; EUsageError naming it when missing.
   const std::string& Required(const std::string& name) const;
   // An integer option within [min, max], or `fallback` when absent.
@@ -44,16 +46,26 @@ class TCliArgs {
  private:
   std::map<std::string, std::string> values_;
   std::vector<std::string> positional_;
+  std::vector<std::size_t> positionalIndex_;
 };
 
 // The clock of --at "YYYY-MM-DD HH:MM:SS" (local time), or the local clock now.
 TClockReading ClockFromArgs(const TCliArgs& args);
 
-// The roster and link settings the program would use: ./zhiban.ini read
-// with the program's rules, the defaults when there is none. On a load
-// error throws ERunError with its message; the values read before the
-// failure are left in place.
-void LoadCliSettings(TDutyRoster& roster, TLinkSettings& link);
+// The settings file a verb works on: --ini PATH, or "zhiban.ini" in the
+// working directory as the program reads it. Verbs that take it list "ini"
+// among their valued options.
+std::string SettingsPath(const TCliArgs& args);
+
+// The roster and link settings the program would use: the settings file read
+// with the program's rules, the defaults when there is none. On a load error
+// throws ERunError with its message; the values read before the failure are
+// left in place.
+void LoadCliSettings(const TCliArgs& args, TDutyRoster& roster, TLinkSettings& link);
+
+// Writes them to the settings file with the window's own save; ERunError with
+// the save's message when it fails.
+void SaveCliSettings(const TCliArgs& args, const TDutyRoster& roster, const TLinkSettings& link);
 
 // What a verb that draws pages works with: the roster and link settings the
 // program would use, the page font it finds and a canvas set up with it.
@@ -65,7 +77,7 @@ struct TCliPanel {
 };
 
 // LoadCliSettings, then the page font; ERunError when there is none.
-TCliPanel LoadCliPanel();
+TCliPanel LoadCliPanel(const TCliArgs& args);
 
 // Writes bytes to a file whole or not at all: a temporary beside it, renamed
 // over it once complete. ERunError on failure.

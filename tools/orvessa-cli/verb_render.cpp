@@ -4,12 +4,12 @@
 #include "tools/orvessa-cli/week_pages.h"
 
 int RunRender(const std::vector<std::string>& argv) {
-  const TCliArgs args(argv, {"at", "day", "scale", "out"});
+  const TCliArgs args(argv, {"ini", "at", "day", "scale", "out"});
   const std::string& out = args.Required("out");
   const TClockReading clock = ClockFromArgs(args);
   const int day = args.IntValue("day", 1, 7, 0);
   const int scale = args.IntValue("scale", 1, 64, 1);
-  TCliPanel panel = LoadCliPanel();
+  TCliPanel panel = LoadCliPanel(args);
   const auto pages = day == 0 ? ComposeWeekPages(panel.roster, clock, panel.canvas)
                               : ComposeWeekPages(panel.roster, clock, panel.canvas, day, day);
   const auto png = EncodePng(PagesSideBySide(pages, scale));

@@ -1,14 +1,51 @@
+#include <chrono>
+#include <optional>
+
+#include "link/speed_text.h"
 #include "link/upload.h"
 #include "tools/orvessa-cli/cli.h"
+#include "tools/orvessa-cli/progress_bar.h"
 #include "tools/orvessa-cli/verbs.h"
 
+namespace {
+
+// The line speed for the bar's time left; 0 (no time shown) for a speed text
+// the upload itself will refuse.
+int BarSpeed(const TLinkSettings& link) {
+  try {
+    return SpeedFromText(link.SpeedText());
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+}  // namespace
+
 int RunSend(const std::vector<std::string>& argv) {
-  const TCliArgs args(argv, {"device"});
-  TCliPanel panel = LoadCliPanel();
+  const TCliArgs args(argv, {"ini", "device"}, {"quiet"});
+  TCliPanel panel = LoadCliPanel(args);
   TUploadServices services = SystemUploadServices();
   if (args.Has("device"))
     services.openPort = [path = args.Value("device")](int) { return OpenPanelDevice(path); };
-  if (SendRosterToPanel(panel.roster, panel.link, panel.canvas, services) == TUploadResult::ComError)
-    throw ERunError(std::string(kComErrorText));
+
+  std::optional<TUploadProgressBar> bar;
+  if (!args.Has("quiet") && IsTerminal(stderr)) bar.emplace(stderr, BarSpeed(panel.link));
+  std::size_t sent = 0;
+  const auto start = std::chrono::steady_clock::now();
+  TUploadResult result = TUploadResult::Done;
+  try {
+    result = SendRosterToPanel(panel.roster, panel.link, panel.canvas, services, [&](std::size_t n) {
+      sent = n;
+      if (bar) bar->Show(n);
+    });
+  } catch (...) {
+    // The error's message goes on a line of its own.
+    if (bar && sent > 0) std::fputc('\n', stderr);
+    throw;
+  }
+  if (result == TUploadResult::ComError) throw ERunError(std::string(kComErrorText));
+  // The port is closed, so every byte has left the machine.
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  if (bar) bar->Finish(sent, took.count());
   return 0;
 }

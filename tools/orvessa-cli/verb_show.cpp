@@ -65,12 +65,12 @@ std::string Json(const TDutyRoster& roster, const TLinkSettings& link,
 }  // namespace
 
 int RunShow(const std::vector<std::string>& argv) {
-  const TCliArgs args(argv, {}, {"json"});
+  const TCliArgs args(argv, {"ini"}, {"json"});
   TDutyRoster roster;
   TLinkSettings link;
   std::optional<std::string> error;
   try {
-    LoadCliSettings(roster, link);
+    LoadCliSettings(args, roster, link);
   } catch (const ERunError& e) {
     // The JSON shows how far the reading got; plain output shows only the error.
     if (!args.Has("json")) throw;

@@ -12,3 +12,6 @@ int RunSend(const std::vector<std::string>& args);
 int RunShow(const std::vector<std::string>& args);
 int RunDecode(const std::vector<std::string>& args);
 int RunPanel(const std::vector<std::string>& args);
+int RunSet(const std::vector<std::string>& args);
+int RunExport(const std::vector<std::string>& args);
+int RunImport(const std::vector<std::string>& args);

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Comma-separated records as RFC 4180 has them: fields split by ",", records
+// ended by CR LF, a lone LF or a lone CR; a field in double quotes may hold
+// commas, line breaks and "" for one quote. Works on bytes, so it serves any
+// encoding whose multibyte characters never use the bytes 0x22, 0x2C, 0x0D
+// and 0x0A (UTF-8 and GBK both keep to that).
+
+// Malformed input, at a record (row) and a field (column), both from 1.
+class ECsvError : public std::runtime_error {
+ public:
+  ECsvError(std::size_t row, std::size_t column, const std::string& what);
+  std::size_t Row() const { return row_; }
+  std::size_t Column() const { return column_; }
+
+ private:
+  std::size_t row_;
+  std::size_t column_;
+};
+
+using TCsvRecord = std::vector<std::string>;
+
+// The records of `bytes`, their fields unquoted. A line break at the very
+// end makes no further record; an empty line is a record of one empty field.
+// Throws ECsvError for a quote inside an unquoted field, anything but a comma
+// or a line break after a closing quote, and a quote never closed (at the
+// field it opened).
+std::vector<TCsvRecord> ParseCsv(std::string_view bytes);
+
+// One record as a line ending in CR LF; a field holding a comma, a quote, CR
+// or LF is quoted, its quotes doubled. ParseCsv reads it back as it was.
+std::string FormatCsvRecord(const TCsvRecord& fields);

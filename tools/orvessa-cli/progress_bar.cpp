@@ -1,0 +1,55 @@
+#include "tools/orvessa-cli/progress_bar.h"
+
+#include "link/upload.h"
+
+namespace {
+
+constexpr int kBarWidth = 20;
+constexpr int kBitsPerByte = 11;
+
+// 16136 -> "16,136".
+std::string Grouped(std::size_t n) {
+  std::string digits = std::to_string(n);
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(at, ",");
+  return digits;
+}
+
+std::string Seconds(double s) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f s", s);
+  return text;
+}
+
+}  // namespace
+
+std::string UploadProgressLine(std::size_t sent, int bitsPerSecond) {
+  const std::size_t total = kUploadStreamSize;
+  if (sent > total) sent = total;
+  const int filled = static_cast<int>(sent * kBarWidth / total);
+  std::string line = "[" + std::string(filled, '#') + std::string(kBarWidth - filled, '.') + "] ";
+  line += Grouped(sent) + " of " + Grouped(total) + " bytes";
+  if (bitsPerSecond > 0)
+    line += ", " + Seconds(double(total - sent) * kBitsPerByte / bitsPerSecond) + " left";
+  return line;
+}
+
+std::string UploadDoneLine(std::size_t sent, double seconds) {
+  return "sent " + Grouped(sent) + " bytes in " + Seconds(seconds);
+}
+
+void TUploadProgressBar::Show(std::size_t sent) { Draw(UploadProgressLine(sent, bitsPerSecond_)); }
+
+void TUploadProgressBar::Finish(std::size_t sent, double seconds) {
+  Draw(UploadDoneLine(sent, seconds));
+  std::fputc('\n', to_);
+  std::fflush(to_);
+  drawn_ = 0;
+}
+
+void TUploadProgressBar::Draw(const std::string& line) {
+  // Blanks over what a longer line before left on screen.
+  const std::size_t pad = drawn_ > line.size() ? drawn_ - line.size() : 0;
+  std::fprintf(to_, "\r%s%s", line.c_str(), std::string(pad, ' ').c_str());
+  std::fflush(to_);
+  drawn_ = line.size();
+}
