@@ -17,6 +17,12 @@ extern const std::array<std::string, 8> WeekdayGlyphs;
 // The top of text row k (0..5) of a page.
 constexpr int PageRowTop(int k) { return 4 + 24 * k; }
 
+// A roster line is drawn from the page's left edge, one 8-pixel cell per
+// byte (TPageCanvas::TextOut): the page holds kRosterLineCells of them and
+// cuts what lies beyond, halfway through a character if need be.
+inline constexpr int kRosterLineCells = TPageCanvas::kWidth / 8;
+constexpr std::size_t RosterLineCells(std::string_view gbk) { return gbk.size(); }
+
 // "  星期W HH:MM" and " YYYY年MM月DD日", in GBK.
 std::string WeekdayTimeLine(const TClockReading& clock, std::string_view weekdayName);
 std::string DateLine(const TClockReading& clock);

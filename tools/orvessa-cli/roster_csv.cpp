@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "roster/gbk_text.h"
-#include "roster/utf8_text.h"
+#include "text/utf8_text.h"
 #include "tools/orvessa-cli/csv_table.h"
 #include "tools/orvessa-cli/roster_text.h"
 

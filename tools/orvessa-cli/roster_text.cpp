@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "roster/gbk_text.h"
-#include "roster/utf8_text.h"
+#include "text/utf8_text.h"
 
 std::string NameOfCharacter(char32_t codePoint) {
   char number[16];

@@ -1,8 +1,9 @@
-// orvessa-cli show [--json]: what ./zhiban.ini holds, read as the program reads it.
+// orvessa-cli show [--json]: what the settings file holds, read as the program reads it.
 #include <cstdio>
 #include <optional>
 #include <string>
 
+#include "panel/compose_page.h"
 #include "roster/gbk_text.h"
 #include "text/utf8_text.h"
 #include "tools/orvessa-cli/cli.h"
@@ -50,6 +51,18 @@ std::string JsonLines(const TDutyRoster& roster, F text) {
   return out + "  ]";
 }
 
+// Seven objects, Monday first: the day's name and its four lines.
+std::string JsonDays(const TDutyRoster& roster) {
+  std::string out = "[\n";
+  for (int day = 1; day <= TDutyRoster::kDays; ++day) {
+    out += "    {\"name\": " + JsonString(kDayTabCaptions[day - 1]) + ", \"lines\": [";
+    for (int line = 1; line <= TDutyRoster::kLinesPerDay; ++line)
+      out += JsonString(GbkToUtf8(roster.Line(day, line))) + (line < TDutyRoster::kLinesPerDay ? ", " : "");
+    out += day < TDutyRoster::kDays ? "]},\n" : "]}\n";
+  }
+  return out + "  ]";
+}
+
 std::string Json(const TDutyRoster& roster, const TLinkSettings& link,
                  const std::optional<std::string>& error) {
   std::string out = "{\n";
@@ -57,7 +70,8 @@ std::string Json(const TDutyRoster& roster, const TLinkSettings& link,
   out += "  \"speed_choice\": " + std::to_string(link.SpeedChoice()) + ",\n";
   out += "  \"speed_text\": " + JsonString(GbkToUtf8(link.SpeedText())) + ",\n";
   out += "  \"lines\": " + JsonLines(roster, GbkToUtf8) + ",\n";
-  out += "  \"lines_hex\": " + JsonLines(roster, Hex);
+  out += "  \"lines_hex\": " + JsonLines(roster, Hex) + ",\n";
+  out += "  \"days\": " + JsonDays(roster);
   if (error) out += ",\n  \"error\": " + JsonString(*error);
   return out + "\n}\n";
 }
@@ -82,9 +96,20 @@ int RunShow(const std::vector<std::string>& argv) {
     return 0;
   }
   std::string out = "port: " + std::to_string(link.PortNumber()) + "\n";
-  out += "speed choice: " + std::to_string(link.SpeedChoice()) + "\n";
-  out += "speed text: " + GbkToUtf8(link.SpeedText()) + "\n";
-  for (int i = 0; i < TDutyRoster::kLines; ++i) out += GbkToUtf8(roster.LineAt(i)) + "\n";
+  out += "speed: " + (link.SpeedChoice() == TLinkSettings::kNoChoice
+                          ? std::string("none chosen")
+                          : GbkToUtf8(link.SpeedText())) + "\n";
+  for (int day = 1; day <= TDutyRoster::kDays; ++day) {
+    out += std::string(kDayTabCaptions[day - 1]) + "\n";
+    for (int line = 1; line <= TDutyRoster::kLinesPerDay; ++line) {
+      const std::string& text = roster.Line(day, line);
+      out += "  line " + std::to_string(line) + ": " + GbkToUtf8(text);
+      if (RosterLineCells(text) > kRosterLineCells)
+        out += "  [" + std::to_string(RosterLineCells(text)) + " cells: the panel shows " +
+               std::to_string(kRosterLineCells) + "]";
+      out += "\n";
+    }
+  }
   // fwrite, since a line may hold a NUL byte.
   std::fwrite(out.data(), 1, out.size(), stdout);
   return 0;
