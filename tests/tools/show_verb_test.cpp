@@ -20,7 +20,16 @@ TEST_F(ShowVerbTest, JsonEscapesControlsAndKeepsRawBytes) {
       "    \"值班\"" + lines + "\n  ],\n"
       "  \"lines_hex\": [\n"
       "    \"4122625c0901\",\n"
-      "    \"d6b5b0e0\"" + hex + "\n  ]\n"
+      "    \"d6b5b0e0\"" + hex + "\n  ],\n"
+      "  \"days\": [\n"
+      "    {\"name\": \"星期一\", \"lines\": [\"A\\\"b\\\\\\u0009\\u0001\", \"值班\", \"\", \"\"]},\n"
+      "    {\"name\": \"星期二\", \"lines\": [\"\", \"\", \"\", \"\"]},\n"
+      "    {\"name\": \"星期三\", \"lines\": [\"\", \"\", \"\", \"\"]},\n"
+      "    {\"name\": \"星期四\", \"lines\": [\"\", \"\", \"\", \"\"]},\n"
+      "    {\"name\": \"星期五\", \"lines\": [\"\", \"\", \"\", \"\"]},\n"
+      "    {\"name\": \"星期六\", \"lines\": [\"\", \"\", \"\", \"\"]},\n"
+      "    {\"name\": \"星期日\", \"lines\": [\"\", \"\", \"\", \"\"]}\n"
+      "  ]\n"
       "}\n";
   const TRun run = Run("show --json");
   EXPECT_EQ(run.status, 0);
@@ -45,16 +54,25 @@ TEST_F(ShowVerbTest, ErrorShowsValuesReadSoFar) {
   EXPECT_EQ(plain.err, "orvessa-cli show: Invalid numeric input\n");
 }
 
-TEST_F(ShowVerbTest, PlainListsSettingsThenLinesInFileOrder) {
-  WriteSettings("12\r\n-1\r\n\xd6\xb5\r\n\r\nlast\r\n");
+TEST_F(ShowVerbTest, PlainLabelsEachDaysLinesAndMarksWhatThePanelCuts) {
+  // 16 bytes fit the page; 17 cut the last character in half; 值 is 2 cells.
+  const std::string sixteen(16, 'a');
+  WriteSettings("12\r\n-1\r\n\xd6\xb5\r\n\r\n" + sixteen + "\r\n" + sixteen + "b\r\n" + sixteen +
+                "\xd6\xb5\xd6\xb5\r\n");
   const TRun run = Run("show");
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, "port: 9\nspeed choice: -1\nspeed text: \n值\n\nlast\n" + std::string(25, '\n'));
+  std::string expected = "port: 9\nspeed: none chosen\n星期一\n  line 1: 值\n  line 2: \n"
+                         "  line 3: " + sixteen + "\n  line 4: " + sixteen + "b  [17 cells: the panel shows 16]\n"
+                         "星期二\n  line 1: " + sixteen + "值值  [20 cells: the panel shows 16]\n";
+  for (int line = 2; line <= 4; ++line) expected += "  line " + std::to_string(line) + ": \n";
+  for (const char* day : {"星期三", "星期四", "星期五", "星期六", "星期日"})
+    expected += std::string(day) + "\n  line 1: \n  line 2: \n  line 3: \n  line 4: \n";
+  EXPECT_EQ(run.out, expected);
 
   fs::remove(dir_ / "zhiban.ini");
   const TRun defaults = Run("show");
   EXPECT_EQ(defaults.status, 0);
-  EXPECT_TRUE(defaults.out.starts_with("port: 1\nspeed choice: 0\nspeed text: 57600\n值班领导  周某甲\n"))
+  EXPECT_TRUE(defaults.out.starts_with("port: 1\nspeed: 57600\n星期一\n  line 1: 值班领导  周某甲\n"))
       << defaults.out;
   EXPECT_EQ(Run("show --json extra").status, 2);
 }

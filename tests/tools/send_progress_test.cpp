@@ -1,0 +1,105 @@
+// orvessa-cli send: the progress bar on a terminal, and nothing otherwise.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+
+#include <regex>
+#include <thread>
+
+#include "cli_fixture.h"
+
+namespace {
+
+constexpr std::size_t kUploadBytes = 16136;
+
+// Reads a pseudo-terminal's master until `limit` bytes came, `fd` gives no
+// more for `quietMs` or the far end has closed (EIO).
+std::string Drain(int fd, int quietMs, std::size_t limit = std::string::npos) {
+  std::string got;
+  char chunk[4096];
+  while (got.size() < limit) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, quietMs) != 1) return got;
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n <= 0) return got;
+    got.append(chunk, static_cast<std::size_t>(n));
+  }
+  return got;
+}
+
+class SendProgressTest : public CliTest {
+ protected:
+  void SetUp() override {
+    CliTest::SetUp();
+    char name[64];
+    ASSERT_EQ(::openpty(&deviceMaster_, &deviceSlave_, name, nullptr, nullptr), 0);
+    device_ = name;
+  }
+  void TearDown() override {
+    ::close(deviceMaster_);
+    ::close(deviceSlave_);
+    CliTest::TearDown();
+  }
+
+  // `send` to the device, stderr on a terminal of its own; what the device
+  // received and what the terminal showed.
+  std::pair<std::string, std::string> SendWithTerminal(const std::string& extra, int* status) {
+    int errMaster = -1, errSlave = -1;
+    EXPECT_EQ(::openpty(&errMaster, &errSlave, nullptr, nullptr, nullptr), 0);
+    std::string line;
+    std::thread reader([&] { line = Drain(deviceMaster_, 5000, kUploadBytes); });
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (::chdir(dir_.c_str()) != 0) ::_exit(126);
+      ::dup2(errSlave, 2);
+      const std::string command = "'" ORVESSA_CLI "' send --device " + device_ + extra + " >stdout.txt";
+      ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(errSlave);
+    const std::string shown = Drain(errMaster, 10000);
+    int raw = 0;
+    ::waitpid(child, &raw, 0);
+    *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    reader.join();
+    ::close(errMaster);
+    return {line, shown};
+  }
+
+  int deviceMaster_ = -1;
+  int deviceSlave_ = -1;
+  std::string device_;
+};
+
+TEST_F(SendProgressTest, TerminalShowsTheBarUpToTheWholeUploadThenTheTimeTaken) {
+  int status = -1;
+  const auto [line, shown] = SendWithTerminal("", &status);
+  EXPECT_EQ(status, 0) << shown;
+  EXPECT_EQ(line.size(), kUploadBytes);
+  // Redrawn in place with CR; the last bar is the whole upload, 57600 bit/s.
+  EXPECT_EQ(shown.rfind('\r', 0), 0u) << shown;
+  EXPECT_NE(shown.find("\r[....................] 1 of 16,136 bytes, 3.1 s left"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("\r[####################] 16,136 of 16,136 bytes, 0.0 s left\r"), std::string::npos)
+      << shown;
+  // Blanks cover the longer bar; the terminal turns the line break into CR LF.
+  EXPECT_TRUE(std::regex_search(shown, std::regex("\rsent 16,136 bytes in [0-9]+\\.[0-9] s +\r\n$"))) << shown;
+  EXPECT_EQ(Slurp("stdout.txt"), "");
+}
+
+TEST_F(SendProgressTest, NoBarWithQuietOrWhenStderrIsNoTerminal) {
+  int status = -1;
+  const auto [line, shown] = SendWithTerminal(" --quiet", &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(line.size(), kUploadBytes);
+  EXPECT_EQ(shown, "");
+
+  std::string received;
+  std::thread reader([&] { received = Drain(deviceMaster_, 5000, kUploadBytes); });
+  const TRun run = Run("send --device " + device_);
+  reader.join();
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(received.size(), kUploadBytes);
+}
+
+}  // namespace
