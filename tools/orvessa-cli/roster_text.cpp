@@ -3,21 +3,17 @@
 #include <cstdio>
 
 #include "roster/gbk_text.h"
+#include "text/utf16.h"
 #include "text/utf8_text.h"
 
 std::string NameOfCharacter(char32_t codePoint) {
   char number[16];
   std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(codePoint));
-  std::u16string unit;
-  if (codePoint > 0xFFFF) {
-    const char32_t v = codePoint - 0x10000;
-    unit = {static_cast<char16_t>(0xD800 + (v >> 10)), static_cast<char16_t>(0xDC00 + (v & 0x3FF))};
-  } else {
-    unit = {static_cast<char16_t>(codePoint)};
-  }
   // A control character or a lone surrogate is only named by its number.
   if (codePoint < 0x20 || codePoint == 0x7F || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
     return number;
+  std::u16string unit;
+  AppendUtf16(unit, codePoint);
   return "'" + Utf16ToUtf8(unit) + "' (" + number + ")";
 }
 
