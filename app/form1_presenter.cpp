@@ -67,7 +67,7 @@ void TForm1Presenter::Button1Click() {
       TBusy busy(view_);
       result = SendRosterToPanel(roster, link, canvas_, services_);
     }
-    if (result == TUploadResult::ComError) view_.SetCaption(GbkToUtf16(kComErrorText));
+    if (result.status == TUploadStatus::ComError) view_.SetCaption(GbkToUtf16(kComErrorText));
   } catch (const std::exception& e) {
     ShowError(e.what());
   }

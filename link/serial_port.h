@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -11,9 +12,12 @@
 // character, space (0) for everything after it.
 enum class TParity { Mark, Space };
 
-// An open serial port, held exclusively: no other program and no other
-// handle of this one can open it meanwhile. Used for writing only.
-// Destroying it closes it.
+// An open serial port, held exclusively: no other handle of this program
+// and no program that locks the line (flock) or holds it in the terminal's
+// exclusive mode can open it meanwhile. Used for writing only. Every wait is
+// bounded: a line that does not drain within three times its line time plus
+// two seconds gives ELinkError "Cannot write to com1: the line did not drain
+// in N s; is hardware flow control on?". Destroying it closes it.
 class TPanelPort {
  public:
   virtual ~TPanelPort() = default;
@@ -29,25 +33,65 @@ class TPanelPort {
   // is raw. Throws ELinkError naming the port when a write fails.
   virtual void Write(std::span<const std::uint8_t> bytes) = 0;
 
+  // Returns once every byte written has left the port. Throws ELinkError
+  // naming the port when the line fails or does not drain in time. A port
+  // with no output queue of its own (a test's fake) has nothing to wait for.
+  virtual void Drain() {}
+
   // "com1" for a numbered port, the device path for a named one.
   virtual const std::string& Name() const = 0;
 
-  // Releases the port; a closed port takes no more calls but Close.
+  // Releases the port, giving the line back the terminal settings it had
+  // when it was opened and dropping what could not be sent; a closed port
+  // takes no more calls but Close.
   virtual void Close() = 0;
 };
 
-using TPortOpener = std::function<std::unique_ptr<TPanelPort>(int portNumber)>;
+// Why a port could not be opened, as the system said it.
+enum class TPortFault {
+  NotFound,          // no such device: the adapter is missing
+  PermissionDenied,  // the user may not open it
+  NotATerminal,      // the device is no serial line
+  Held,              // another program holds it
+  Other,
+};
+
+struct TPortFailure {
+  TPortFault fault = TPortFault::Other;
+  std::string device;      // what was opened: "/dev/ttyUSB0", "com1"
+  int systemError = 0;     // errno or GetLastError(); 0 when the fault says it all
+  std::string systemText;  // the system's text for systemError
+};
+
+// The reason in words, for a user: "/dev/ttyUSB0: Permission denied (join
+// the dialout group ...)", "/dev/ttyS0: held by another program".
+std::string PortFailureText(const TPortFailure& failure);
+
+// An opened port, or why there is none.
+struct TPortOpening {
+  TPortOpening(TPortFailure why) : failure(std::move(why)) {}
+  // A null port (a test's opener that refuses) is a failure of no known reason.
+  TPortOpening(std::unique_ptr<TPanelPort> opened) : port(std::move(opened)) {}
+  template <std::derived_from<TPanelPort> P>
+  TPortOpening(std::unique_ptr<P> opened) : port(std::move(opened)) {}
+
+  explicit operator bool() const { return port != nullptr; }
+
+  std::unique_ptr<TPanelPort> port;
+  TPortFailure failure;  // when there is no port
+};
+
+using TPortOpener = std::function<TPortOpening(int portNumber)>;
 
 // Port N (1..9), named "comN": the device /dev/comN when it exists (a link an
 // administrator makes to the real device), otherwise /dev/ttyS(N-1); on
-// Windows the device comN.
-// nullptr when it cannot be opened: N outside 1..9, missing, not a terminal,
-// or held.
-std::unique_ptr<TPanelPort> OpenPanelPort(int portNumber);
+// Windows the device comN. No port when it cannot be opened: N outside 1..9,
+// missing, not a terminal, not permitted, or held; the failure says which.
+TPortOpening OpenPanelPort(int portNumber);
 
 // The terminal device at `path`, named by its path; on Windows a device
-// name such as "COM12", opened as \\.\COM12. nullptr as above.
-std::unique_ptr<TPanelPort> OpenPanelDevice(const std::string& path);
+// name such as "COM12", opened as \\.\COM12. As OpenPanelPort otherwise.
+TPortOpening OpenPanelDevice(const std::string& path);
 
 // Converts the speed text (SpeedFromText; EConvertError before the port is
 // touched), then ApplyLineSettings.

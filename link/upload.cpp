@@ -16,8 +16,9 @@ TUploadServices SystemUploadServices() {
 TUploadResult SendRosterToPanel(const TDutyRoster& roster, const TLinkSettings& link,
                                 TPageCanvas& canvas, const TUploadServices& services,
                                 const TUploadProgress& progress) {
-  std::unique_ptr<TPanelPort> port = services.openPort(link.PortNumber());
-  if (!port) return TUploadResult::ComError;
+  TPortOpening opening = services.openPort(link.PortNumber());
+  if (!opening) return {TUploadStatus::ComError, std::move(opening.failure)};
+  std::unique_ptr<TPanelPort>& port = opening.port;
 
   std::size_t sent = 0;
   auto count = [&](std::size_t bytes) {
@@ -43,8 +44,14 @@ TUploadResult SendRosterToPanel(const TDutyRoster& roster, const TLinkSettings& 
     port->Write(frame);
     count(frame.size());
   });
+  // A line that hangs up after taking the last bytes has not delivered them.
+  port->Drain();
   ClosePanelPort(port);
-  return TUploadResult::Done;
+  return {};
+}
+
+std::string ComErrorWithReason(const TPortFailure& failure) {
+  return std::string(kComErrorText) + ": " + PortFailureText(failure);
 }
 
 std::vector<std::uint8_t> UploadStream(const TDutyRoster& roster, TPageCanvas& canvas,

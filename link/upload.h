@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -12,10 +13,19 @@
 #include "roster/duty_roster.h"
 #include "roster/link_settings.h"
 
-enum class TUploadResult { Done, ComError };
+enum class TUploadStatus { Done, ComError };
 
-// The failure text of a port that cannot be opened.
+// How an upload ended: Done, or ComError with the reason the port did not open.
+struct TUploadResult {
+  TUploadStatus status = TUploadStatus::Done;
+  TPortFailure portFailure;  // for ComError
+};
+
+// The failure text of a port that cannot be opened: all the window shows.
 inline constexpr std::string_view kComErrorText = "Com error";
+
+// "Com error: /dev/ttyUSB0: Permission denied ...", for a user who can read more.
+std::string ComErrorWithReason(const TPortFailure& failure);
 
 inline constexpr std::uint8_t kPanelAddress = 0x01;
 inline constexpr int kUploadPauseMs = 10;
@@ -43,11 +53,12 @@ using TUploadProgress = std::function<void(std::size_t bytesSent)>;
 // SetUpPageCanvas). The clock is read once; the header, the pages' time and
 // date and their weekday name all come from that reading. Pauses 10 ms after
 // the address character and after each header byte.
-// ComError when the port cannot be opened: nothing is written and the canvas
-// is left as it was. Otherwise Done, with Sunday's page on the canvas.
+// ComError with the port's failure when the port cannot be opened: nothing is
+// written and the canvas is left as it was. Otherwise Done, once every byte
+// has left the port, with Sunday's page on the canvas.
 // Throws EConvertError for a bad speed text (before anything is written) and
-// ELinkError for a refused setting or write; the port is closed on every way
-// out. `progress`, when given, hears of every write that succeeded.
+// ELinkError for a refused setting, a failed write or a line that does not
+// drain within its bound (TPanelPort); the port is closed on every way out. `progress`, when given, hears of every write that succeeded.
 TUploadResult SendRosterToPanel(const TDutyRoster& roster, const TLinkSettings& link,
                                 TPageCanvas& canvas, const TUploadServices& services,
                                 const TUploadProgress& progress = {});

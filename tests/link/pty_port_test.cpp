@@ -4,11 +4,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <functional>
 #include <numeric>
 #include <thread>
@@ -65,7 +68,7 @@ class PtyPortTest : public testing::Test {
 };
 
 TEST_F(PtyPortTest, EveryByteValueArrivesUnchanged) {
-  auto port = OpenPanelDevice(path_);
+  auto port = OpenPanelDevice(path_).port;
   ASSERT_TRUE(port);
   EXPECT_EQ(port->Name(), path_);
   std::vector<std::uint8_t> all(256);
@@ -92,10 +95,10 @@ TEST_F(PtyPortTest, UploadArrivesByteForByte) {
   TPageCanvas canvas = SetUpTestCanvas();
   const TUploadServices services{[&](int) { return OpenPanelDevice(path_); },
                                  [&] { return clock; }, [](int) {}};
-  TUploadResult result = TUploadResult::ComError;
-  EXPECT_NO_THROW(result = SendRosterToPanel(roster, link, canvas, services));
+  TUploadStatus result = TUploadStatus::ComError;
+  EXPECT_NO_THROW(result = SendRosterToPanel(roster, link, canvas, services).status);
   reader.join();
-  EXPECT_EQ(result, TUploadResult::Done);
+  EXPECT_EQ(result, TUploadStatus::Done);
   EXPECT_EQ(got, expected);
 }
 
@@ -106,9 +109,10 @@ TEST_F(PtyPortTest, HeldPortDoesNotOpenAgainUntilReleased) {
   const std::pair<const char*, THolder> holders[] = {
       {"an earlier handle",
        [&]() -> std::function<void()> {
-         auto first = std::make_shared<std::unique_ptr<TPanelPort>>(OpenPanelDevice(path_));
+         auto first = std::make_shared<std::unique_ptr<TPanelPort>>(OpenPanelDevice(path_).port);
          EXPECT_TRUE(*first);
-         EXPECT_TRUE(SlaveExclusive());
+         // A lock, not the exclusive mode, which would outlive a killed upload.
+         EXPECT_FALSE(SlaveExclusive());
          return [first] { ClosePanelPort(*first); };
        }},
       {"another program's lock",
@@ -126,9 +130,11 @@ TEST_F(PtyPortTest, HeldPortDoesNotOpenAgainUntilReleased) {
   for (const auto& [what, hold] : holders) {
     SCOPED_TRACE(what);
     const std::function<void()> release = hold();
-    EXPECT_FALSE(OpenPanelDevice(path_));
+    const TPortOpening refused = OpenPanelDevice(path_);
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(PortFailureText(refused.failure), path_ + ": held by another program");
     release();
-    auto again = OpenPanelDevice(path_);
+    auto again = OpenPanelDevice(path_).port;
     EXPECT_TRUE(again);
     ClosePanelPort(again);
     EXPECT_FALSE(again);
@@ -137,7 +143,7 @@ TEST_F(PtyPortTest, HeldPortDoesNotOpenAgainUntilReleased) {
 }
 
 TEST_F(PtyPortTest, LineModeReachesTheTerminal) {
-  auto port = OpenPanelDevice(path_);
+  auto port = OpenPanelDevice(path_).port;
   ASSERT_TRUE(port);
   EXPECT_EQ(SlaveTermios().c_oflag & OPOST, 0u);
   EXPECT_NE(SlaveTermios().c_cflag & CLOCAL, 0u);
@@ -162,7 +168,7 @@ TEST_F(PtyPortTest, LineModeReachesTheTerminal) {
 }
 
 TEST_F(PtyPortTest, SpeedsNoLineCanRunAtAreRefused) {
-  auto port = OpenPanelDevice(path_);
+  auto port = OpenPanelDevice(path_).port;
   ASSERT_TRUE(port);
   for (const char* text : {"0", "-1", "-57600"}) {
     try {
@@ -175,7 +181,7 @@ TEST_F(PtyPortTest, SpeedsNoLineCanRunAtAreRefused) {
 }
 
 TEST_F(PtyPortTest, WriteAfterTheOtherEndWentAwayFails) {
-  auto port = OpenPanelDevice(path_);
+  auto port = OpenPanelDevice(path_).port;
   ASSERT_TRUE(port);
   ::close(master_);
   master_ = -1;
@@ -192,9 +198,130 @@ TEST(PanelPort, NumbersOutsideOneToNineDoNotOpen) {
   for (int number : {-1, 0, 10, 65535}) EXPECT_FALSE(OpenPanelPort(number)) << number;
 }
 
-TEST(PanelDevice, WhatIsNoTerminalDoesNotOpen) {
-  EXPECT_FALSE(OpenPanelDevice("/dev/null"));
-  EXPECT_FALSE(OpenPanelDevice("/nonexistent/ttyUSB0"));
+TEST(PanelDevice, WhatDoesNotOpenSaysWhy) {
+  struct Case { const char* path; TPortFault fault; const char* text; };
+  for (const Case c : {Case{"/dev/null", TPortFault::NotATerminal, "/dev/null: not a terminal"},
+                       Case{"/nonexistent/ttyUSB0", TPortFault::NotFound,
+                            "/nonexistent/ttyUSB0: No such file or directory"}}) {
+    const TPortOpening opening = OpenPanelDevice(c.path);
+    EXPECT_FALSE(opening);
+    EXPECT_EQ(opening.failure.fault, c.fault);
+    EXPECT_EQ(PortFailureText(opening.failure), c.text);
+  }
+}
+
+// A user who may not open the device is told how to get the right to.
+TEST_F(PtyPortTest, PermissionDeniedSaysWhichGroupToJoin) {
+  ASSERT_EQ(::fchmod(slave_, 0600), 0);
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Root passes every permission check: the child gives that up first.
+    if (::geteuid() != 0 ? ::fchmod(slave_, 0) != 0 : ::setgid(65534) != 0 || ::setuid(65534) != 0)
+      ::_exit(3);
+    const TPortOpening opening = OpenPanelDevice(path_);
+    const std::string text = opening ? "opened" : PortFailureText(opening.failure);
+    ::_exit(::write(pipeFds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : 5);
+  }
+  ::close(pipeFds[1]);
+  char text[512] = {};
+  const ssize_t n = ::read(pipeFds[0], text, sizeof text - 1);
+  ::close(pipeFds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  ASSERT_GT(n, 0);
+  EXPECT_EQ(std::string(text).rfind(path_ + ": Permission denied (join the group that owns it, dialout", 0), 0u)
+      << text;
+}
+
+// What fills the line until a writer would block: a reader that has stopped.
+void FillLine(const std::string& slavePath) {
+  const int fd = ::open(slavePath.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(fd, 0);
+  termios t{};
+  ASSERT_EQ(::tcgetattr(fd, &t), 0);
+  ::cfmakeraw(&t);
+  ASSERT_EQ(::tcsetattr(fd, TCSANOW, &t), 0);
+  // Large writes first, then single bytes into what room is left; again
+  // until nothing more fits, since the kernel moves bytes on to the reading
+  // side's buffer a moment later and so makes room.
+  const std::vector<std::uint8_t> junk(4096, 0x55);
+  for (bool more = true; more;) {
+    more = false;
+    for (const std::size_t size : {junk.size(), std::size_t{1}}) {
+      while (::write(fd, junk.data(), size) > 0) more = true;
+      EXPECT_EQ(errno, EAGAIN);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ::close(fd);
+}
+
+TEST_F(PtyPortTest, LineThatDoesNotDrainEndsTheUploadWithinItsBound) {
+  FillLine(path_);
+  TPageCanvas canvas = SetUpTestCanvas();
+  TClockReading clock;
+  ASSERT_TRUE(MakeClockReading(2026, 12, 22, 9, 5, 7, clock));
+  const TUploadServices services{[&](int) { return OpenPanelDevice(path_); }, [&] { return clock; },
+                                 [](int) {}};
+  const auto start = std::chrono::steady_clock::now();
+  std::string message;
+  try {
+    SendRosterToPanel(TDutyRoster(), TLinkSettings(), canvas, services);
+  } catch (const ELinkError& e) {
+    message = e.what();
+  }
+  const auto took = std::chrono::steady_clock::now() - start;
+  // The address character at 57,600 bit/s: 3 x 0.2 ms + 2 s.
+  EXPECT_EQ(message, "Cannot write to " + path_ +
+                         ": the line did not drain in 2 s; is hardware flow control on?");
+  EXPECT_GE(took, std::chrono::seconds(2));
+  EXPECT_LT(took, std::chrono::seconds(4));
+  // Closed, and not locked against the next try.
+  auto again = OpenPanelDevice(path_).port;
+  EXPECT_TRUE(again);
+}
+
+TEST_F(PtyPortTest, DrainAfterTheOtherEndWentAwayFails) {
+  auto port = OpenPanelDevice(path_).port;
+  ASSERT_TRUE(port);
+  port->Write(std::vector<std::uint8_t>(1000, 0x20));
+  // The bytes were taken, but the panel's end closed before reading them all.
+  ::close(master_);
+  master_ = -1;
+  try {
+    port->Drain();
+    ADD_FAILURE() << "drain succeeded";
+  } catch (const ELinkError& e) {
+    EXPECT_EQ(e.what(), "Cannot write to " + path_ + ": Input/output error");
+  }
+}
+
+TEST_F(PtyPortTest, CloseGivesTheLineBackAsItWasFound) {
+  termios before = SlaveTermios();
+  before.c_oflag |= OPOST | ONLCR;
+  before.c_lflag |= ICANON | ECHO;
+  ASSERT_EQ(::cfsetospeed(&before, B9600), 0);
+  ASSERT_EQ(::tcsetattr(slave_, TCSANOW, &before), 0);
+  before = SlaveTermios();
+  for (const bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "after a refused speed" : "after an upload's settings");
+    auto port = OpenPanelDevice(path_).port;
+    ASSERT_TRUE(port);
+    EXPECT_EQ(SlaveTermios().c_oflag & OPOST, 0u);
+    if (fails) EXPECT_THROW(SetLineMode(*port, "0", TParity::Mark), ELinkError);
+    else SetLineMode(*port, "57600", TParity::Space);
+    port.reset();
+    const termios after = SlaveTermios();
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(after.c_oflag, before.c_oflag);
+    EXPECT_EQ(after.c_cflag, before.c_cflag);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(TerminalOutputSpeed(slave_), 9600u);
+  }
 }
 
 }  // namespace

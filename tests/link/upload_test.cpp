@@ -23,9 +23,9 @@ class UploadTest : public testing::Test {
  protected:
   // The fake clock gives readings[0] first, then the later ones.
   TUploadServices Services() {
-    return {[this](int portNumber) -> std::unique_ptr<TPanelPort> {
+    return {[this](int portNumber) -> TPortOpening {
               openedPorts.push_back(portNumber);
-              if (!portOpens) return nullptr;
+              if (!portOpens) return TPortFailure{TPortFault::PermissionDenied, "/dev/ttyS6", EACCES, "Permission denied"};
               return std::make_unique<TFakePort>(log, failingCall);
             },
             [this] {
@@ -35,8 +35,8 @@ class UploadTest : public testing::Test {
             [this](int ms) { log->calls.push_back("pause " + std::to_string(ms)); }};
   }
 
-  TUploadResult Upload(const TUploadProgress& progress = {}) {
-    return SendRosterToPanel(roster, link, canvas, Services(), progress);
+  TUploadStatus Upload(const TUploadProgress& progress = {}) {
+    return SendRosterToPanel(roster, link, canvas, Services(), progress).status;
   }
   // Progress written into the port's log, so its place among the writes shows.
   TUploadProgress LoggedProgress() {
@@ -61,7 +61,7 @@ class UploadTest : public testing::Test {
 TEST_F(UploadTest, RunsTheStepsInOrderAndSendsTheWeek) {
   link.SetPortNumber(7);
   link.SetSpeedText("9600");
-  ASSERT_EQ(Upload(), TUploadResult::Done);
+  ASSERT_EQ(Upload(), TUploadStatus::Done);
 
   std::vector<std::string> expected = {"mode 9600 mark", "byte 01", "pause 10", "mode 9600 space"};
   for (const char* b : {"byte 1a", "byte 02", "byte 0c", "byte 16", "byte 09", "byte 05", "byte 07"}) {
@@ -69,6 +69,7 @@ TEST_F(UploadTest, RunsTheStepsInOrderAndSendsTheWeek) {
     expected.push_back("pause 10");
   }
   expected.insert(expected.end(), 7, "frame");
+  expected.push_back("drain");
   expected.push_back("close");
   EXPECT_EQ(log->calls, expected);
   EXPECT_EQ(openedPorts, std::vector<int>{7});
@@ -90,14 +91,14 @@ TEST_F(UploadTest, ClockHeaderCountsWeekdaysFromMondayAndKeepsTwoYearDigits) {
     SCOPED_TRACE(c.clock.year * 10000 + c.clock.month * 100 + c.clock.day);
     log = std::make_shared<TPortLog>();
     readings = {c.clock};
-    ASSERT_EQ(Upload(), TUploadResult::Done);
+    ASSERT_EQ(Upload(), TUploadStatus::Done);
     EXPECT_EQ(HeaderSent(), c.header);
   }
 }
 
 TEST_F(UploadTest, HeaderAndPagesComeFromOneClockReadingAcrossMidnight) {
   readings = {At(2026, 12, 22, 23, 59, 59), At(2026, 12, 23, 0, 0, 0)};
-  ASSERT_EQ(Upload(), TUploadResult::Done);
+  ASSERT_EQ(Upload(), TUploadStatus::Done);
   EXPECT_EQ(clockReads, 1u);
   EXPECT_EQ(HeaderSent(), (std::vector<std::uint8_t>{26, 2, 12, 22, 23, 59, 59}));
   EXPECT_EQ(canvas, SundayPage(roster, readings[0]));  // Tuesday's name, not Wednesday's
@@ -107,7 +108,11 @@ TEST_F(UploadTest, PortThatDoesNotOpenGivesComErrorAndTouchesNothing) {
   portOpens = false;
   ComposePage(canvas, 3, roster, readings[0], "x");
   const TPageCanvas before = canvas;
-  EXPECT_EQ(Upload(), TUploadResult::ComError);
+  const TUploadResult result = SendRosterToPanel(roster, link, canvas, Services());
+  EXPECT_EQ(result.status, TUploadStatus::ComError);
+  // The reason stays with the failure, for a caller that shows more.
+  EXPECT_EQ(result.portFailure.fault, TPortFault::PermissionDenied);
+  EXPECT_EQ(ComErrorWithReason(result.portFailure).rfind("Com error: /dev/ttyS6: Permission denied (join", 0), 0u);
   EXPECT_TRUE(log->calls.empty());
   EXPECT_EQ(clockReads, 0u);
   EXPECT_EQ(canvas, before);
@@ -127,9 +132,11 @@ TEST_F(UploadTest, BadSpeedTextRaisesBeforeAnythingIsWrittenAndClosesThePort) {
 }
 
 TEST_F(UploadTest, RefusedSettingOrWriteStopsThereAndClosesThePort) {
-  // Calls: 0 mark mode, 1 address, 2 space mode, 3..9 header, 10..16 frames.
+  // Calls: 0 mark mode, 1 address, 2 space mode, 3..9 header, 10..16 frames,
+  // 17 the drain: a line that hangs up after taking every byte is a failure too.
   struct Case { int failingCall; std::size_t bytesSent; };
-  const Case cases[] = {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {9, 7}, {10, 8}, {16, 8 + 6 * 2304}};
+  const Case cases[] = {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {9, 7}, {10, 8}, {16, 8 + 6 * 2304},
+                        {17, kUploadStreamSize}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.failingCall);
     log = std::make_shared<TPortLog>();
@@ -147,7 +154,7 @@ TEST_F(UploadTest, RefusedSettingOrWriteStopsThereAndClosesThePort) {
 }
 
 TEST_F(UploadTest, ProgressFollowsEveryWriteUpToTheWholeStream) {
-  ASSERT_EQ(Upload(LoggedProgress()), TUploadResult::Done);
+  ASSERT_EQ(Upload(LoggedProgress()), TUploadStatus::Done);
   std::vector<std::string> expected = {"mode 57600 mark", "byte 01", "sent 1", "pause 10",
                                        "mode 57600 space"};
   int sent = 1;
@@ -160,9 +167,10 @@ TEST_F(UploadTest, ProgressFollowsEveryWriteUpToTheWholeStream) {
     expected.push_back("frame");
     expected.push_back("sent " + std::to_string(8 + frame * 2304));
   }
+  expected.push_back("drain");
   expected.push_back("close");
   EXPECT_EQ(log->calls, expected);
-  EXPECT_EQ(expected[expected.size() - 2], "sent " + std::to_string(kUploadStreamSize));
+  EXPECT_EQ(expected[expected.size() - 3], "sent " + std::to_string(kUploadStreamSize));
 
   // A write that fails is not counted; nothing is heard after it.
   log = std::make_shared<TPortLog>();

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -38,23 +39,36 @@ DCB DriverState() {
   return dcb;
 }
 
-// What the port handed to its system calls: "flush", "get", "set",
-// "write N", "close", the settings of each "set" and the bytes written.
+// What the port handed to its system calls: "queue", "flush", "get",
+// "get timeouts", "set", "timeouts", "write N", "purge", "close", the
+// settings of each "set", the time-outs of each "timeouts" and the bytes
+// written.
 struct TCallLog {
   std::vector<std::string> calls;
   std::vector<DCB> applied;
+  std::vector<COMMTIMEOUTS> timeouts;
   std::vector<std::uint8_t> bytes;
 };
 
+// The time-outs the driver has before the port touches them.
+COMMTIMEOUTS DriverTimeouts() {
+  COMMTIMEOUTS t{};
+  t.ReadIntervalTimeout = 7;
+  return t;
+}
+
 // The calls go to `log`; the one whose log line starts with `failing` fails
-// with `error`. Each write takes at most `maxWrite` bytes.
+// with `error`. Each write takes at most `maxWrite` bytes; the output queue
+// holds `queued` bytes for ever.
 class TWatchedPort final : public TWin32Port {
  public:
-  TWatchedPort(std::shared_ptr<TCallLog> log, std::string failing = "", DWORD maxWrite = 1u << 30)
+  TWatchedPort(std::shared_ptr<TCallLog> log, std::string failing = "", DWORD maxWrite = 1u << 30,
+               DWORD queued = 0)
       : TWin32Port(reinterpret_cast<HANDLE>(0x1234), "com3"),
         log_(std::move(log)),
         failing_(std::move(failing)),
-        maxWrite_(maxWrite) {}
+        maxWrite_(maxWrite),
+        queued_(queued) {}
   ~TWatchedPort() override { Close(); }
 
  protected:
@@ -67,6 +81,19 @@ class TWatchedPort final : public TWin32Port {
     log_->applied.push_back(*dcb);
     return Log("set");
   }
+  BOOL GetTimeouts(HANDLE, COMMTIMEOUTS* timeouts) override {
+    *timeouts = DriverTimeouts();
+    return Log("get timeouts");
+  }
+  BOOL SetTimeouts(HANDLE, COMMTIMEOUTS* timeouts) override {
+    log_->timeouts.push_back(*timeouts);
+    return Log("timeouts");
+  }
+  BOOL QueuedBytes(HANDLE, DWORD* queued) override {
+    *queued = queued_;
+    return Log("queue");
+  }
+  BOOL DropOutput(HANDLE) override { return Log("purge"); }
   BOOL WriteSome(HANDLE, const void* data, DWORD size, DWORD* written) override {
     *written = 0;
     if (!Log("write " + std::to_string(size))) return FALSE;
@@ -87,6 +114,7 @@ class TWatchedPort final : public TWin32Port {
   std::shared_ptr<TCallLog> log_;
   std::string failing_;
   DWORD maxWrite_;
+  DWORD queued_;
 };
 
 // An upload whose port is a watched one.
@@ -111,7 +139,13 @@ TEST(Win32Port, ChangesSpeedFormatAndParityAndKeepsTheRest) {
     TWatchedPort port(log);
     port.ApplyLineSettings(c.speed, c.parity);
     // Bytes written before leave with the parity they were written under.
-    EXPECT_EQ(log->calls, (std::vector<std::string>{"flush", "get", "set"}));
+    EXPECT_EQ(log->calls,
+              (std::vector<std::string>{"queue", "flush", "get", "get timeouts", "set", "timeouts"}));
+    // Every write is bounded; the read time-outs stay as the driver had them.
+    ASSERT_EQ(log->timeouts.size(), 1u);
+    EXPECT_EQ(log->timeouts[0].WriteTotalTimeoutConstant, 2000u);
+    EXPECT_EQ(log->timeouts[0].WriteTotalTimeoutMultiplier, 1u);
+    EXPECT_EQ(log->timeouts[0].ReadIntervalTimeout, 7u);
     ASSERT_EQ(log->applied.size(), 1u);
     DCB expected = DriverState();
     expected.BaudRate = c.speed;
@@ -127,28 +161,38 @@ TEST(Win32Port, UploadSetsTheLineBeforeEachPartAndClosesAtTheEnd) {
   const TDutyRoster roster;
   TPageCanvas canvas = SetUpTestCanvas();
   // A driver may take a frame in parts.
-  ASSERT_EQ(SendRosterToPanel(roster, TLinkSettings(), canvas, WatchedUpload(log, "", 1000, Tuesday())),
-            TUploadResult::Done);
+  ASSERT_EQ(SendRosterToPanel(roster, TLinkSettings(), canvas, WatchedUpload(log, "", 1000, Tuesday())).status,
+            TUploadStatus::Done);
 
-  std::vector<std::string> expected = {"flush", "get", "set", "write 1", "flush", "get", "set"};
+  std::vector<std::string> expected = {"queue", "flush", "get", "get timeouts", "set", "timeouts",
+                                       "write 1", "queue", "flush", "get", "set", "timeouts"};
   expected.insert(expected.end(), 7, "write 1");
   for (int frame = 0; frame < 7; ++frame)
     expected.insert(expected.end(), {"write 2304", "write 1304", "write 304"});
-  expected.push_back("close");
+  // Drained before the close, which gives the driver its settings back.
+  expected.insert(expected.end(), {"queue", "set", "timeouts", "close"});
   EXPECT_EQ(log->calls, expected);
-  ASSERT_EQ(log->applied.size(), 2u);
+  ASSERT_EQ(log->applied.size(), 3u);
   EXPECT_EQ(log->applied[0].Parity, MARKPARITY);
   EXPECT_EQ(log->applied[1].Parity, SPACEPARITY);
+  const DCB found = DriverState();
+  EXPECT_EQ(std::memcmp(&log->applied[2], &found, sizeof found), 0);
+  ASSERT_EQ(log->timeouts.size(), 3u);
+  EXPECT_EQ(log->timeouts[2].WriteTotalTimeoutConstant, 0u);
   TPageCanvas scratch = SetUpTestCanvas();
   EXPECT_EQ(log->bytes, UploadStream(roster, scratch, Tuesday()));
 }
 
 TEST(Win32Port, ARefusalStopsTheUploadAndThePortIsClosed) {
   struct Case { const char* failing; std::size_t callsBeforeClose; const char* message; };
-  for (const Case c : {Case{"flush", 1, "Cannot drain com3: "},
-                       Case{"get", 2, "Cannot read the settings of com3: "},
-                       Case{"set", 3, "Cannot set the line of com3: "},
-                       Case{"write", 4, "Cannot write to com3: "}}) {
+  // Once the driver's settings were read, the close puts them back ("set",
+  // "timeouts") before it closes.
+  for (const Case c : {Case{"queue", 1, "Cannot write to com3: "},
+                       Case{"get", 3, "Cannot read the settings of com3: "},
+                       Case{"get timeouts", 4, "Cannot read the settings of com3: "},
+                       Case{"set", 7, "Cannot set the line of com3: "},
+                       Case{"timeouts", 8, "Cannot set the line of com3: "},
+                       Case{"write", 9, "Cannot write to com3: "}}) {
     SCOPED_TRACE(c.failing);
     auto log = std::make_shared<TCallLog>();
     TPageCanvas canvas = SetUpTestCanvas();
@@ -170,6 +214,45 @@ TEST(Win32Port, ARefusalStopsTheUploadAndThePortIsClosed) {
   }
 }
 
+// FlushFileBuffers may fail on a driver that does not support it; the pause
+// after the address character lets the byte leave.
+TEST(Win32Port, FailedFlushDoesNotAbandonTheUpload) {
+  auto log = std::make_shared<TCallLog>();
+  const TDutyRoster roster;
+  TPageCanvas canvas = SetUpTestCanvas();
+  EXPECT_EQ(SendRosterToPanel(roster, TLinkSettings(), canvas, WatchedUpload(log, "flush", 1u << 30, Tuesday()))
+                .status,
+            TUploadStatus::Done);
+  TPageCanvas scratch = SetUpTestCanvas();
+  EXPECT_EQ(log->bytes, UploadStream(roster, scratch, Tuesday()));
+}
+
+// A line held back (flow control, CTS low) ends in the bound, and what it
+// still holds is dropped so that the close does not wait for it either.
+TEST(Win32Port, LineThatDoesNotDrainFailsWithinItsBound) {
+  struct Case { const char* what; DWORD maxWrite; DWORD queued; };
+  for (const Case c : {Case{"a write that takes nothing", 0, 0}, Case{"a queue that stays", 1u << 30, 10}}) {
+    SCOPED_TRACE(c.what);
+    auto log = std::make_shared<TCallLog>();
+    const auto start = std::chrono::steady_clock::now();
+    std::string message;
+    {
+      TWatchedPort port(log, "", c.maxWrite, c.queued);
+      try {
+        port.Write(std::vector<std::uint8_t>(10, 0x20));
+        port.Drain();
+        ADD_FAILURE() << "drained";
+      } catch (const ELinkError& e) {
+        message = e.what();
+      }
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+    EXPECT_EQ(message, "Cannot write to com3: the line did not drain in 2 s; is hardware flow control on?");
+    ASSERT_GE(log->calls.size(), 2u);
+    EXPECT_EQ(log->calls[log->calls.size() - 2], "purge");
+  }
+}
+
 TEST(Win32Port, SpeedsNoLineCanRunAtAreRefusedBeforeTheDriverIsAsked) {
   for (const int speed : {0, -1, -57600}) {
     auto log = std::make_shared<TCallLog>();
@@ -187,7 +270,10 @@ TEST(Win32Port, SpeedsNoLineCanRunAtAreRefusedBeforeTheDriverIsAsked) {
 TEST(Win32Port, PortsOutsideOneToNineAndMissingDevicesDoNotOpen) {
   EXPECT_FALSE(OpenPanelPort(0));
   EXPECT_FALSE(OpenPanelPort(10));
-  EXPECT_FALSE(OpenPanelDevice("ORVESSA-NO-SUCH-PORT"));
+  const TPortOpening missing = OpenPanelDevice("ORVESSA-NO-SUCH-PORT");
+  EXPECT_FALSE(missing);
+  EXPECT_EQ(missing.failure.fault, TPortFault::NotFound);
+  EXPECT_EQ(PortFailureText(missing.failure).rfind("ORVESSA-NO-SUCH-PORT: ", 0), 0u);
 }
 
 // A real port, held while a second open is tried.
@@ -195,11 +281,11 @@ TEST(Win32Port, HeldPortDoesNotOpenAgainUntilReleased) {
   const char* number = std::getenv("ORVESSA_TEST_COM");
   if (!number) GTEST_SKIP() << "set ORVESSA_TEST_COM to the number of a free port to run this";
   const int port = std::atoi(number);
-  auto first = OpenPanelPort(port);
+  auto first = OpenPanelPort(port).port;
   ASSERT_TRUE(first) << "com" << port;
   EXPECT_FALSE(OpenPanelPort(port));
   ClosePanelPort(first);
-  auto again = OpenPanelPort(port);
+  auto again = OpenPanelPort(port).port;
   EXPECT_TRUE(again);
 }
 

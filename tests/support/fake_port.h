@@ -9,7 +9,8 @@
 #include "link/serial_port.h"
 
 // What a fake port and the pause saw, one line per call: "mode 57600 mark",
-// "byte 01", "frame" (a write of 2,304 bytes), "write N", "pause 10", "close".
+// "byte 01", "frame" (a write of 2,304 bytes), "write N", "pause 10", "drain",
+// "close".
 // The bytes of every write are kept in `bytes`.
 struct TPortLog {
   std::vector<std::string> calls;
@@ -17,7 +18,7 @@ struct TPortLog {
 };
 
 // A port that records its calls; call number `failingCall` (counting
-// ApplyLineSettings and Write from 0) throws ELinkError instead.
+// ApplyLineSettings, Write and Drain from 0) throws ELinkError instead.
 class TFakePort final : public TPanelPort {
  public:
   static constexpr const char* kFailure = "Cannot write to com1: Input/output error";
@@ -39,6 +40,10 @@ class TFakePort final : public TPanelPort {
     else std::snprintf(text, sizeof text, "write %zu", bytes.size());
     log_->calls.push_back(text);
     log_->bytes.insert(log_->bytes.end(), bytes.begin(), bytes.end());
+  }
+  void Drain() override {
+    Fail();
+    log_->calls.push_back("drain");
   }
   const std::string& Name() const override { return name_; }
   void Close() override {

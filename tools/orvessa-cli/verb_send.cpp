@@ -32,7 +32,7 @@ int RunSend(const std::vector<std::string>& argv) {
   if (!args.Has("quiet") && IsTerminal(stderr)) bar.emplace(stderr, BarSpeed(panel.link));
   std::size_t sent = 0;
   const auto start = std::chrono::steady_clock::now();
-  TUploadResult result = TUploadResult::Done;
+  TUploadResult result;
   try {
     result = SendRosterToPanel(panel.roster, panel.link, panel.canvas, services, [&](std::size_t n) {
       sent = n;
@@ -43,7 +43,7 @@ int RunSend(const std::vector<std::string>& argv) {
     if (bar && sent > 0) std::fputc('\n', stderr);
     throw;
   }
-  if (result == TUploadResult::ComError) throw ERunError(std::string(kComErrorText));
+  if (result.status == TUploadStatus::ComError) throw ERunError(ComErrorWithReason(result.portFailure));
   // The port is closed, so every byte has left the machine.
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
   if (bar) bar->Finish(sent, took.count());

@@ -1,0 +1,24 @@
+#include "link/drain_bound.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr long long kBitsPerCharacter = 11;
+constexpr int kSpeedBeforeSet = 1200;
+constexpr long long kSlackMs = 2000;
+
+}  // namespace
+
+std::chrono::milliseconds DrainBound(std::size_t bytes, int speed) {
+  const long long bitsPerSecond = speed > 0 ? speed : kSpeedBeforeSet;
+  const long long lineMs =
+      (static_cast<long long>(bytes) * kBitsPerCharacter * 1000 + bitsPerSecond - 1) / bitsPerSecond;
+  return std::chrono::milliseconds(3 * lineMs + kSlackMs);
+}
+
+ELinkError LineDidNotDrain(const std::string& portName, std::chrono::milliseconds bound) {
+  const long long seconds = std::max<long long>(1, (bound.count() + 500) / 1000);
+  return ELinkError("Cannot write to " + portName + ": the line did not drain in " +
+                    std::to_string(seconds) + " s; is hardware flow control on?");
+}
