@@ -131,7 +131,7 @@ out=$(cd "$tmp/nowhere" && wine "$bin/orvessa-cli.exe" send 2>&1 | tr -d '\r')
 status=$?
 rm -f "$WINEPREFIX/dosdevices/com9"
 check "send to a missing port: status $status, '$out'" \
-  test "$status:$out" == "1:orvessa-cli send: Com error"
+  test "$status:$out" == "1:orvessa-cli send: Com error: com9: File not found"
 
 # An upload to COM5, a pseudo-terminal. wineserver keeps the port's device
 # open; it must be gone before the terminal ends, or it floods stderr with
@@ -144,10 +144,13 @@ report=$("$linux/bin/pty_capture" "$WINEPREFIX/dosdevices/com5" "$tmp/send/line.
 status=$?
 check "send to COM5 ended with status $status" test "$status" -eq 0
 parity=$(sed -n 's/^parity://p' <<<"$report")
+# Once all is sent, the line gets back what it had when the port was opened
+# (a pseudo-terminal does not say when its far end has read the last bytes,
+# so the capture may see that before them).
 check "the address went out with mark parity and the rest with space:$parity" \
-  grep -Eqx ' none@0 mark@[01] space@[0-9]+' <<<"$parity"
+  grep -Eqx ' none@0 mark@[01] space@[0-9]+ none@[0-9]+' <<<"$parity"
 check "the line is left at: $(sed -n 's/^end: //p' <<<"$report")" \
-  grep -qx 'end: 115200 bit/s, 8 data bits, space parity, 1 stop bit' <<<"$report"
+  grep -qx 'end: 38400 bit/s, 8 data bits, none parity, 1 stop bit' <<<"$report"
 
 # The whole upload unchanged: the Linux stream of the moment in its header.
 read -r _ yy _ mo dd hh mi ss < <(od -An -tu1 -N8 "$tmp/send/line.bin")

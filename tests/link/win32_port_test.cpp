@@ -131,9 +131,10 @@ TClockReading Tuesday() {
 }
 
 TEST(Win32Port, ChangesSpeedFormatAndParityAndKeepsTheRest) {
-  struct Case { int speed; TParity parity; BYTE parityValue; };
-  for (const Case c : {Case{57600, TParity::Mark, MARKPARITY}, Case{115200, TParity::Space, SPACEPARITY},
-                       Case{12345, TParity::Mark, MARKPARITY}}) {
+  // msPerByte: three times a character's 11 bits at that speed, whole ms, at least 1.
+  struct Case { int speed; TParity parity; BYTE parityValue; DWORD msPerByte; };
+  for (const Case c : {Case{57600, TParity::Mark, MARKPARITY, 1}, Case{115200, TParity::Space, SPACEPARITY, 1},
+                       Case{12345, TParity::Mark, MARKPARITY, 2}, Case{1200, TParity::Space, SPACEPARITY, 27}}) {
     SCOPED_TRACE(c.speed);
     auto log = std::make_shared<TCallLog>();
     TWatchedPort port(log);
@@ -144,7 +145,7 @@ TEST(Win32Port, ChangesSpeedFormatAndParityAndKeepsTheRest) {
     // Every write is bounded; the read time-outs stay as the driver had them.
     ASSERT_EQ(log->timeouts.size(), 1u);
     EXPECT_EQ(log->timeouts[0].WriteTotalTimeoutConstant, 2000u);
-    EXPECT_EQ(log->timeouts[0].WriteTotalTimeoutMultiplier, 1u);
+    EXPECT_EQ(log->timeouts[0].WriteTotalTimeoutMultiplier, c.msPerByte);
     EXPECT_EQ(log->timeouts[0].ReadIntervalTimeout, 7u);
     ASSERT_EQ(log->applied.size(), 1u);
     DCB expected = DriverState();
