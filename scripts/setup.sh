@@ -17,10 +17,12 @@ window=(
   fonts-unifont fonts-wqy-microhei
 )
 # The tests and benchmarks, the Windows build under Wine, the Debian package.
+# unifont brings GNU Unifont's .hex source, which the page tests check the
+# drawn glyphs against.
 testing=(
   libgtest-dev libgmock-dev libbenchmark-dev
   g++-mingw-w64-x86-64-posix googletest wine64 wine zip
-  dpkg-dev file
+  dpkg-dev file unifont
 )
 # The settings reader under libFuzzer.
 fuzzing=(
