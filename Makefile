@@ -3,7 +3,7 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVESSA_WERROR=ON
 # Configured again each time: `make run` leaves the tests and benchmarks out, `make build` puts them back.
 CONFIGURE = cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
 
-.PHONY: setup-run setup-test setup-fuzz programs build run test bench fuzz clean windows windows-dist
+.PHONY: setup-run setup-test setup-fuzz programs build run test sanitize bench fuzz clean windows windows-dist
 
 # The Debian packages of one purpose (scripts/setup.sh says which), once a make.
 setup-run setup-test setup-fuzz:
@@ -26,6 +26,18 @@ run: programs
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j4
 	scripts/wine-tests.sh $(BUILD)
+
+# The core and tool tests again under AddressSanitizer and UBSan, in a build
+# of their own; the window stays out (Debian's Qt is not built with them).
+SANITIZE_BUILD := build-sanitize
+SANITIZE_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+
+sanitize: setup-test
+	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVESSA_WERROR=ON \
+	  -DORVESSA_APP=OFF -DORVESSA_BENCH=OFF \
+	  -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE_FLAGS)"
+	cmake --build $(SANITIZE_BUILD)
+	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j4
 
 bench: build
 	$(BUILD)/bin/orvessa-bench
@@ -57,4 +69,4 @@ windows-dist: windows
 
 # Every folder the targets above make.
 clean:
-	rm -rf $(BUILD) build-fuzz $(WINDOWS_BUILD)
+	rm -rf $(BUILD) build-fuzz $(WINDOWS_BUILD) $(SANITIZE_BUILD)
