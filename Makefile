@@ -42,14 +42,16 @@ sanitize: setup-test
 bench: build
 	$(BUILD)/bin/orvessa-bench
 
-# The settings reader under libFuzzer for a minute; clang only, not part of test.
+# The settings reader and the spreadsheet reader under libFuzzer, a minute each; clang only, not part of test.
 fuzz: setup-fuzz
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DORVESSA_WERROR=ON -DORVESSA_FUZZ=ON -DORVESSA_APP=OFF -DORVESSA_TESTS=OFF -DORVESSA_BENCH=OFF
-	cmake --build build-fuzz --target settings_fuzz
-	mkdir -p build-fuzz/corpus-settings
+	cmake --build build-fuzz --target settings_fuzz csv_fuzz
+	mkdir -p build-fuzz/corpus-settings build-fuzz/corpus-csv
 	build-fuzz/bin/settings_fuzz -max_total_time=60 -print_final_stats=1 \
 	  build-fuzz/corpus-settings fuzz/settings_corpus
+	build-fuzz/bin/csv_fuzz -max_total_time=60 -print_final_stats=1 \
+	  build-fuzz/corpus-csv fuzz/csv_corpus
 
 # orvessa-cli.exe and the core tests for 64-bit Windows, in build-windows/bin.
 WINDOWS_BUILD := build-windows

@@ -1,0 +1,50 @@
+// Feeds any bytes to the spreadsheet reader: it must never crash or read out
+// of bounds; what it parses must come back the same once written; and a
+// roster it accepts must come back equal through a UTF-8 file, while a file
+// it refuses leaves the roster as it was.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "tools/orvessa-cli/csv_table.h"
+#include "tools/orvessa-cli/roster_csv.h"
+
+namespace {
+
+void CheckRecordsComeBack(std::string_view bytes) {
+  std::vector<TCsvRecord> records;
+  try {
+    records = ParseCsv(bytes);
+  } catch (const ECsvError& e) {
+    if (e.Row() == 0 || e.Column() == 0) std::abort();
+    return;
+  }
+  std::string written;
+  for (const TCsvRecord& r : records) written += FormatCsvRecord(r);
+  if (ParseCsv(written) != records) std::abort();
+}
+
+void CheckRosterComesBack(std::string_view bytes) {
+  TDutyRoster roster;
+  const TDutyRoster before = roster;
+  try {
+    RosterFromCsv(bytes, roster);
+  } catch (const ECsvError&) {
+    if (!(roster == before)) std::abort();
+    return;
+  }
+  TDutyRoster again;
+  RosterFromCsv(RosterToCsv(roster, TCsvEncoding::Utf8), again);  // a throw ends the run too
+  if (!(again == roster)) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  CheckRecordsComeBack(bytes);
+  CheckRosterComesBack(bytes);
+  return 0;
+}
