@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows build under Wine, after the Linux tests: the core test
 # programs; the GBK tables, the page font and orvessa-cli.exe's frames,
-# stream and settings against the Linux build's, byte for byte; and an
+# stream, settings, set, export and import against the Linux build's, byte
+# for byte; and an
 # upload through a pseudo-terminal that Wine takes for COM5. What Wine
 # cannot show is tested on Linux only (see tests/link/win32_port_test.cpp).
 # Ends with "wine: N passed, M failed" and fails when anything failed.
@@ -108,6 +109,29 @@ done
 for args in "" "--json"; do
   check "show $args differs from Linux's" \
     test "$(linux_cli show $args)" == "$(windows_cli show $args | tr -d '\r')"
+done
+
+# set takes its text from the wide command line, which holds what the ANSI
+# code page lacks; export and import give Linux's bytes.
+mkdir "$tmp/linux-set" "$tmp/windows-set"
+for side in linux windows; do
+  ${side}_cli set --ini ../$side-set/zhiban.ini --day 3 --line 2 '夜班  张三 €'
+  ${side}_cli set --ini ../$side-set/zhiban.ini --port 7 --speed 115200
+done
+check "set: the file differs from Linux's" cmp "$tmp/linux-set/zhiban.ini" "$tmp/windows-set/zhiban.ini"
+out=$(windows_cli set --ini ../windows-set/zhiban.ini --day 1 --line 1 'x😀' 2>&1 | tr -d '\r')
+check "set with a character GBK lacks: '$out'" \
+  test "$out" == "orvessa-cli set: the text: '😀' (U+1F600) has no GBK form"
+cp "$tmp/linux-set/zhiban.ini" "$tmp/set.ini"
+for encoding in utf-8 gbk; do
+  linux_cli export --csv week.csv --encoding $encoding
+  windows_cli export --csv week.csv --encoding $encoding
+  check "export --encoding $encoding differs from Linux's" cmp "$tmp/linux/week.csv" "$tmp/windows/week.csv"
+  linux_cli export --ini ../set.ini --csv set.csv --encoding $encoding
+  windows_cli set --ini ../windows-set/zhiban.ini --day 3 --line 2 changed
+  windows_cli import --ini ../windows-set/zhiban.ini --csv ../linux/set.csv
+  check "import of a $encoding file: the settings differ from those exported" \
+    cmp "$tmp/set.ini" "$tmp/windows-set/zhiban.ini"
 done
 
 # Different encoders, the same picture.
