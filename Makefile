@@ -3,7 +3,7 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVESSA_WERROR=ON
 # Configured again each time: `make run` leaves the tests and benchmarks out, `make build` puts them back.
 CONFIGURE = cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
 
-.PHONY: setup-run setup-test setup-fuzz programs build run test sanitize bench fuzz clean windows windows-dist
+.PHONY: setup-run setup-test setup-fuzz programs build run test sanitize bench fuzz deb clean windows windows-dist
 
 # The Debian packages of one purpose (scripts/setup.sh says which), once a make.
 setup-run setup-test setup-fuzz:
@@ -22,6 +22,10 @@ build: setup-test
 # The window, in the current directory: ./zhiban.ini is the file it reads and writes.
 run: programs
 	$(BUILD)/bin/orvessa
+
+# The Debian package of the two programs, $(BUILD)/orvessa_<version>_amd64.deb.
+deb: build
+	cd $(BUILD) && cpack
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j4
@@ -66,10 +70,16 @@ $(WINDOWS_BUILD)/build.ninja:
 windows: setup-test $(WINDOWS_BUILD)/build.ninja
 	cmake --build $(WINDOWS_BUILD)
 
-# What a Windows user needs: the tool and the page font it falls back to.
+# What a Windows user needs: the tool, the page font it falls back to, a
+# README and the licences, the texts with Windows line ends (zip -l).
 windows-dist: windows
-	rm -f $(WINDOWS_BUILD)/orvessa-cli-windows.zip
+	rm -rf $(WINDOWS_BUILD)/orvessa-cli-windows.zip $(WINDOWS_BUILD)/dist
+	mkdir -p $(WINDOWS_BUILD)/dist
+	cp packaging/windows/README.txt $(WINDOWS_BUILD)/dist/
+	cp LICENSE $(WINDOWS_BUILD)/dist/LICENSE.txt
+	cat /usr/share/doc/fonts-unifont/copyright /usr/share/common-licenses/GPL-2 >$(WINDOWS_BUILD)/dist/unifont-LICENSE.txt
 	cd $(WINDOWS_BUILD)/bin && zip -q ../orvessa-cli-windows.zip orvessa-cli.exe unifont.otf
+	cd $(WINDOWS_BUILD)/dist && zip -q -l ../orvessa-cli-windows.zip README.txt LICENSE.txt unifont-LICENSE.txt
 	@echo "$(WINDOWS_BUILD)/orvessa-cli-windows.zip"
 
 # Every folder the targets above make.

@@ -1,22 +1,15 @@
 // scripts/setup.sh's purposes: `make run` must not bring the test tools along.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 
+#include "shell_run.h"
+
 namespace {
 
-std::string Output(const std::string& command) {
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-  std::string out;
-  if (!pipe) return out;
-  char chunk[4096];
-  while (std::size_t n = std::fread(chunk, 1, sizeof chunk, pipe.get())) out.append(chunk, n);
-  return out;
-}
+std::string Output(const std::string& command) { return Shell(command).out; }
 
 std::set<std::string> Lines(const std::string& text) {
   std::set<std::string> lines;

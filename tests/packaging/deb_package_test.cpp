@@ -1,0 +1,168 @@
+// The Debian package as a user gets it: built by CPack, unpacked with
+// dpkg-deb into a root of its own, its programs run from there.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "orvessa_version.h"
+#include "shell_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Standard error is kept with the output, for the failure messages.
+TShellRun RunMerged(const std::string& command) { return Shell(command + " 2>&1"); }
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+// One package for the whole suite: building it takes a few seconds.
+class DebPackageTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    std::string pattern = (fs::temp_directory_path() / "deb-test-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = new fs::path(pattern);
+    const TShellRun cpack = RunMerged("cpack --config '" ORVESSA_BINARY_DIR "/CPackConfig.cmake' -B " + Quoted(*dir_));
+    ASSERT_EQ(cpack.status, 0) << cpack.out;
+    const std::string arch = RunMerged("dpkg --print-architecture").out;
+    deb_ = new fs::path(*dir_ / ("orvessa_" + std::string(kOrvessaVersion) + "_" + arch.substr(0, arch.find('\n')) +
+                                 ".deb"));
+    ASSERT_TRUE(fs::exists(*deb_)) << cpack.out;
+    const TShellRun extract = RunMerged("dpkg-deb -x " + Quoted(*deb_) + " " + Quoted(*dir_ / "root"));
+    ASSERT_EQ(extract.status, 0) << extract.out;
+    fs::create_directory(*dir_ / "work");
+  }
+  static void TearDownTestSuite() {
+    if (dir_) fs::remove_all(*dir_);
+    delete dir_;
+    delete deb_;
+    dir_ = deb_ = nullptr;
+  }
+  void SetUp() override {
+    if (!deb_ || !fs::exists(*dir_ / "root")) GTEST_SKIP() << "no package was built (see the suite's set-up)";
+  }
+
+  static fs::path Root() { return *dir_ / "root"; }
+  static std::string Field(const std::string& name) {
+    std::string value = RunMerged("dpkg-deb -f " + Quoted(*deb_) + " " + name).out;
+    return value.substr(0, value.find('\n'));
+  }
+  // Runs the unpacked orvessa-cli in an empty working directory.
+  static TShellRun Cli(const std::string& args) {
+    return RunMerged("cd " + Quoted(*dir_ / "work") + " && " + Quoted(Root() / "usr/bin/orvessa-cli") + " " + args);
+  }
+
+  static fs::path* dir_;
+  static fs::path* deb_;
+};
+
+fs::path* DebPackageTest::dir_ = nullptr;
+fs::path* DebPackageTest::deb_ = nullptr;
+
+TEST_F(DebPackageTest, ControlCarriesTheVersionAndComputedDependencies) {
+  EXPECT_EQ(Field("Package"), "orvessa");
+  EXPECT_EQ(Field("Version"), kOrvessaVersion);
+  const std::string depends = Field("Depends");
+  // dpkg-shlibdeps found the libraries both programs link, with versions.
+  for (const char* library : {"libqt6widgets6 (>=", "libicu", "libpng16-16 (>=", "libfreetype6 (>=", "libc6 (>="})
+    EXPECT_NE(depends.find(library), std::string::npos) << library << " in " << depends;
+  EXPECT_NE(depends.find("fonts-unifont"), std::string::npos) << depends;
+}
+
+TEST_F(DebPackageTest, HoldsWhatADesktopAndAShellExpect) {
+  for (const char* path : {"usr/bin/orvessa", "usr/bin/orvessa-cli", "usr/share/applications/orvessa.desktop",
+                           "usr/share/icons/hicolor/32x32/apps/orvessa.png",
+                           "usr/share/icons/hicolor/48x48/apps/orvessa.png", "usr/share/man/man1/orvessa.1.gz",
+                           "usr/share/man/man1/orvessa-cli.1.gz", "usr/share/doc/orvessa/copyright",
+                           "usr/share/doc/orvessa/changelog.gz", "usr/share/doc/orvessa/README.md",
+                           "usr/share/doc/orvessa/docs/formats.md", "usr/share/doc/orvessa/examples/99-duty-panel.rules",
+                           "usr/share/bash-completion/completions/orvessa-cli"})
+    EXPECT_TRUE(fs::is_regular_file(Root() / path)) << path;
+  EXPECT_EQ(RunMerged("zcat " + Quoted(Root() / "usr/share/man/man1/orvessa-cli.1.gz") + " | grep -c '^.TH ORVESSA-CLI 1 .*" +
+                std::string(kOrvessaVersion) + "'")
+                .out,
+            "1\n");
+}
+
+TEST_F(DebPackageTest, UnpackedCliRendersAsTheBuiltOne) {
+  const TShellRun render = Cli("render --at '2026-03-02 08:15:00' --day 1 --out monday.png");
+  ASSERT_EQ(render.status, 0) << render.out;
+  const TShellRun built = RunMerged("cd " + Quoted(*dir_ / "work") +
+                         " && '" ORVESSA_CLI "' render --at '2026-03-02 08:15:00' --day 1 --out built.png");
+  ASSERT_EQ(built.status, 0) << built.out;
+  const std::string png = Slurp(*dir_ / "work/monday.png");
+  EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+  EXPECT_EQ(png, Slurp(*dir_ / "work/built.png"));
+}
+
+TEST_F(DebPackageTest, UnpackedCliSaysTheVersion) {
+  const TShellRun run = Cli("--version");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "orvessa-cli " + std::string(kOrvessaVersion) + "\n");
+}
+
+// The usage lines the tool prints, "render [--ini PATH] ..." without the
+// prefix, one per verb.
+std::vector<std::string> VerbUsages(const std::string& help) {
+  std::vector<std::string> usages;
+  std::istringstream in(help);
+  for (std::string line; std::getline(in, line);) {
+    const std::string prefix = "  orvessa-cli ";
+    if (line.rfind(prefix, 0) != 0) continue;
+    line.erase(0, prefix.size());
+    if (line.rfind("help", 0) != 0 && line.rfind("--", 0) != 0) usages.push_back(line);
+  }
+  return usages;
+}
+
+std::string SortedOptions(const std::string& text) {
+  std::set<std::string> options;
+  for (std::size_t at = text.find("--"); at != std::string::npos; at = text.find("--", at + 2)) {
+    std::size_t end = at + 2;
+    while (end < text.size() && (std::islower(static_cast<unsigned char>(text[end])) || text[end] == '-')) ++end;
+    options.insert(text.substr(at, end - at));
+  }
+  std::string joined;
+  for (const std::string& o : options) joined += o + " ";
+  return joined;
+}
+
+TEST_F(DebPackageTest, CompletionAndManualPageKnowEveryVerbAndOption) {
+  const std::vector<std::string> usages = VerbUsages(Cli("--help").out);
+  ASSERT_GE(usages.size(), 7u);
+  // The page's roff source, its escaped hyphens (\-) plain.
+  const std::string manual =
+      RunMerged("zcat " + Quoted(Root() / "usr/share/man/man1/orvessa-cli.1.gz") + " | sed 's/\\\\-/-/g'").out;
+  for (const std::string& usage : usages) {
+    const std::string verb = usage.substr(0, usage.find(' '));
+    std::ofstream(*dir_ / "complete.sh")
+        << "source '" << (Root() / "usr/share/bash-completion/completions/orvessa-cli").string() << "'\n"
+        << "COMP_WORDS=(orvessa-cli " << verb << " -); COMP_CWORD=2; _orvessa_cli; echo \"${COMPREPLY[*]}\"\n";
+    EXPECT_EQ(SortedOptions(RunMerged("bash " + Quoted(*dir_ / "complete.sh")).out), SortedOptions(usage)) << verb;
+    const std::size_t entry = manual.find("\n.B " + verb + " ");
+    if (entry == std::string::npos) {
+      ADD_FAILURE() << verb << " missing from orvessa-cli(1)";
+      continue;
+    }
+    EXPECT_EQ(SortedOptions(manual.substr(entry, manual.find('\n', entry + 1) - entry)), SortedOptions(usage))
+        << verb << " in orvessa-cli(1)";
+  }
+}
+
+}  // namespace
