@@ -58,7 +58,7 @@ TEST_F(ExchangeVerbTest, BadRowsAreRefusedWithTheirPlaceAndTheFileStays) {
   struct Case { std::string csv; std::string err; };
   const Case cases[] = {
       {kHeader + "1,a\r\n2,b\r\n", "orvessa-cli import: in.csv: row 4, column 1: no row for 星期三\n"},
-      {kHeader + "1,a,b,c,d,fifth\r\n", "orvessa-cli import: in.csv: row 2, column 6: a day has four lines, this is a fifth\n"},
+      {kHeader + "1,a,b,c,d,fifth\r\n", "orvessa-cli import: in.csv: row 2, column 6: a day has four lines: nothing may follow the fourth\n"},
       {kHeader + "1,\"two\r\nlines\"\r\n", "orvessa-cli import: in.csv: row 2, column 2: a roster line cannot hold a line break\n"},
       {kBom + kHeader + "1,ok,\"x\"y\r\n", "orvessa-cli import: in.csv: row 2, column 3: text after a closing quote\n"},
       {kHeader + "1,\xe2\x82\xac,\xe2\x99\xa5\r\n", "orvessa-cli import: in.csv: row 2, column 3: '♥' (U+2665) has no GBK form\n"},

@@ -80,7 +80,7 @@ TEST(RosterCsv, RefusesBadInputAtItsRowAndColumnAndChangesNothing) {
   struct Case { const char* name; std::string csv; const char* what; };
   const Case cases[] = {
       {"a missing day", kHeader + sixDays, "row 8, column 1: no row for 星期日"},
-      {"a fifth line", kHeader + "1,a,b,c,d,e\r\n", "row 2, column 6: a day has four lines, this is a fifth"},
+      {"a fifth line", kHeader + "1,a,b,c,d,e\r\n", "row 2, column 6: a day has four lines: nothing may follow the fourth"},
       {"a line break in a line", kHeader + "1,\"a\nb\"\r\n", "row 2, column 2: a roster line cannot hold a line break"},
       {"no GBK form", kHeader + "1,ok,x😀\r\n", "row 2, column 3: '😀' (U+1F600) has no GBK form"},
       {"a malformed quote", kHeader + "1,a\"b\r\n", "row 2, column 2: a quote inside an unquoted field"},

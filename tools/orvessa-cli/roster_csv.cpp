@@ -99,7 +99,7 @@ void RosterFromCsv(std::string_view bytes, TDutyRoster& roster) {
       if (line <= TDutyRoster::kLinesPerDay) {
         read.SetLine(day, line, Decode(decode, record, row, column));
       } else if (!record[column - 1].empty()) {
-        throw ECsvError(row, column, "a day has four lines, this is a fifth");
+        throw ECsvError(row, column, "a day has four lines: nothing may follow the fourth");
       }
     }
     for (int line = static_cast<int>(record.size()); line <= TDutyRoster::kLinesPerDay; ++line)
