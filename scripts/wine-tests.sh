@@ -50,7 +50,7 @@ trap 'rm -rf "$tmp"' EXIT
 
 # The core tests. GoogleTest's summary gives the counts; a program that
 # ends without one failed as a whole.
-for suite in text_tests roster_tests panel_tests link_tests sim_tests presenter_tests; do
+for suite in text_tests roster_tests panel_tests link_tests sim_tests presenter_tests cli_core_tests; do
   out=$(cd "$tmp" && wine "$bin/$suite.exe" --gtest_brief=1 2>&1)
   status=$?
   out=$(tr -d '\r' <<<"$out")
