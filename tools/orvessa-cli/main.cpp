@@ -52,7 +52,7 @@ constexpr TVerb kVerbs[] = {
      "Changes the settings file as the window would and saves it as the window does.\n"
      "  --ini PATH    the settings file (default ./zhiban.ini)\n"
      "  --day N       the day whose line TEXT becomes, Monday = 1\n"
-     "  --line N      which of its lines, 1 to 4; TEXT is UTF-8, kept as GBK\n"
+     "  --line N      which of its lines, 1 to 4; TEXT as typed, kept as GBK\n"
      "  --port N      the serial port, 1 to 9\n"
      "  --speed TEXT  an entry of the speed list: 57600 or 115200\n"},
     {"export", RunExport, "export [--ini PATH] --csv FILE [--encoding utf-8|gbk]",

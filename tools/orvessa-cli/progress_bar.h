@@ -31,6 +31,3 @@ class TUploadProgressBar {
   int bitsPerSecond_;
   std::size_t drawn_ = 0;  // length of the line on screen
 };
-
-// Whether `stream` is a terminal (a console on Windows).
-bool IsTerminal(std::FILE* stream);

@@ -1,5 +1,5 @@
 #include <unistd.h>
 
-#include "tools/orvessa-cli/progress_bar.h"
+#include "tools/orvessa-cli/terminal.h"
 
 bool IsTerminal(std::FILE* stream) { return ::isatty(::fileno(stream)) == 1; }

@@ -1,5 +1,5 @@
 #include <io.h>
 
-#include "tools/orvessa-cli/progress_bar.h"
+#include "tools/orvessa-cli/terminal.h"
 
 bool IsTerminal(std::FILE* stream) { return ::_isatty(::_fileno(stream)) != 0; }

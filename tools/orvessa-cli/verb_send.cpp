@@ -5,6 +5,7 @@
 #include "link/upload.h"
 #include "tools/orvessa-cli/cli.h"
 #include "tools/orvessa-cli/progress_bar.h"
+#include "tools/orvessa-cli/terminal.h"
 #include "tools/orvessa-cli/verbs.h"
 
 namespace {
