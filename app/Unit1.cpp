@@ -8,9 +8,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSessionManager>
-#include <QTabBar>
-#include <QTabWidget>
-#include <QToolButton>
 
 #include <limits>
 #include <string>
@@ -18,9 +15,11 @@
 #include "app/busy_window.h"
 #include "app/combo_auto_complete.h"
 #include "app/error_box.h"
+#include "app/group_box.h"
 #include "app/one_line_validator.h"
 #include "app/page_font_holder.h"
 #include "app/page_preview.h"
+#include "app/roster_edit.h"
 #include "app/up_down.h"
 #include "orvessa_version.h"
 
@@ -82,34 +81,31 @@ TForm1::TForm1(TUploadServices services, std::unique_ptr<TGlyphSource> glyphs, Q
 }
 
 void TForm1::CreateControls() {
-  GroupBox2 = Place(new QGroupBox(QString::fromUtf8("效果预览"), this), "GroupBox2", 8, 8, 145, 169);
+  GroupBox2 = Place(new TGroupBox(QString::fromUtf8("效果预览"), this), "GroupBox2", 8, 8, 145, 169);
   Image1 = Place(new TPagePreview(GroupBox2), "Image1", 8, 16, 128, 144);
 
-  PageControl1 = Place(new QTabWidget(this), "PageControl1", 158, 11, 281, 166);
+  PageControl1 = Place(new TPageControl(this), "PageControl1", 158, 11, 281, 166);
   for (int day = 1; day <= TDutyRoster::kDays; ++day) {
     QWidget* sheet = new QWidget;
     sheet->setObjectName(QString("TabSheet%1").arg(day));
     PageControl1->addTab(sheet, QString::fromUtf8(kDayTabCaptions[day - 1]));
     TabSheets[day - 1] = sheet;
-    QGroupBox* group = Place(new QGroupBox(QString::fromUtf8("文本窗口"), sheet),
+    TGroupBox* group = Place(new TGroupBox(QString::fromUtf8("文本窗口"), sheet),
                              QString("GroupBox%1").arg(day + 2), 40, 4, 193, 117);
     DayGroupBoxes[day - 1] = group;
     for (int line = 1; line <= TDutyRoster::kLinesPerDay; ++line) {
-      auto* edit = Place(new QLineEdit(group), QString("Edit%1").arg(EditBoxNumber(day, line)), 40,
+      auto* edit = Place(new TRosterEdit(group), QString("Edit%1").arg(EditBoxNumber(day, line)), 40,
                          16 + 24 * (line - 1), 121, 20);
       // A roster line has no length limit.
       edit->setMaxLength(std::numeric_limits<int>::max());
       edit->setValidator(new TOneLineValidator(edit));
-      RosterEdits[RosterIndex(day, line)] = edit;
+      const int index = RosterIndex(day, line);
+      RosterEdits[index] = edit;
+      connect(edit, &QLineEdit::textChanged, this, [this, index] { ShowPanelCut(index); });
     }
   }
-  PageControl1->setCurrentIndex(0);
-  // Qt's tabs come in one row, with scroll arrows when they do not fit; the
-  // Tab key goes from the tabs straight to the page, never to the arrows.
-  for (QToolButton* arrow : PageControl1->tabBar()->findChildren<QToolButton*>())
-    arrow->setFocusPolicy(Qt::NoFocus);
 
-  GroupBox1 = Place(new QGroupBox(QString::fromUtf8("串口设置"), this), "GroupBox1", 8, 184, 145, 57);
+  GroupBox1 = Place(new TGroupBox(QString::fromUtf8("串口设置"), this), "GroupBox1", 8, 184, 145, 57);
   Label1 = Place(new QLabel("COM", GroupBox1), "Label1", 11, 19, 18, 12);
   Edit1 = Place(new QLineEdit(GroupBox1), "Edit1", 32, 16, 17, 20);
   Edit1->setValidator(new TOneLineValidator(Edit1));
@@ -166,6 +162,12 @@ void TForm1::FormClose(QCloseEvent& event) {
 }
 
 void TForm1::ApplicationSessionEnd() { presenter_->SessionEnd(); }
+
+void TForm1::ShowPanelCut(int index) {
+  if (!presenter_) return;  // the controls are still being made
+  const TLineFit fit = presenter_->LineFit(index);
+  RosterEdits[index]->SetPanelCut(fit.cutAt, FromUtf16(TForm1Presenter::LineCutNote(fit.cells)));
+}
 
 std::u16string TForm1::RosterLineText(int index) const {
   return RosterEdits.at(index)->text().toStdU16String();

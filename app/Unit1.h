@@ -7,6 +7,9 @@
 
 #include "app/form1_presenter.h"
 #include "app/form1_view.h"
+#include "app/group_box.h"
+#include "app/page_control.h"
+#include "app/roster_edit.h"
 #include "link/upload.h"
 #include "panel/glyph_source.h"
 #include "roster/duty_roster.h"
@@ -14,11 +17,9 @@
 
 class QCloseEvent;
 class QComboBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTabWidget;
 class TBusyWindow;
 class TPageFontHolder;
 class TPagePreview;
@@ -59,18 +60,18 @@ class TForm1 : public QWidget, private TForm1View {
 
   QPushButton* Button1;
   QPushButton* Button2;
-  QGroupBox* GroupBox1;
-  QGroupBox* GroupBox2;
+  TGroupBox* GroupBox1;
+  TGroupBox* GroupBox2;
   QLabel* Label1;
   QLabel* Label3;
   QLineEdit* Edit1;
   TUpDown* UpDown1;
   QComboBox* ComboBox1;
   TPagePreview* Image1;
-  QTabWidget* PageControl1;
+  TPageControl* PageControl1;
   std::array<QWidget*, TDutyRoster::kDays> TabSheets;    // TabSheet1 ... TabSheet7
-  std::array<QGroupBox*, TDutyRoster::kDays> DayGroupBoxes;  // GroupBox3 ... GroupBox9
-  std::array<QLineEdit*, TDutyRoster::kLines> RosterEdits;   // by RosterIndex: Edit2 ... Edit29
+  std::array<TGroupBox*, TDutyRoster::kDays> DayGroupBoxes;  // GroupBox3 ... GroupBox9
+  std::array<TRosterEdit*, TDutyRoster::kLines> RosterEdits;   // by RosterIndex: Edit2 ... Edit29
   TPageFontHolder* FontDialog1;
 
  protected:
@@ -80,6 +81,8 @@ class TForm1 : public QWidget, private TForm1View {
  private:
   void CreateControls();
   void SetTabOrder();
+  // Marks in roster line `index`'s box where the panel cuts it, if it does.
+  void ShowPanelCut(int index);
 
   // TForm1View
   std::u16string RosterLineText(int index) const override;

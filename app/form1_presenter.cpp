@@ -96,12 +96,41 @@ TEntryCompletion TForm1Presenter::CompleteSpeed(const std::u16string& typed) con
   return CompleteEntry(typed, SpeedEntries());
 }
 
+TLineFit TForm1Presenter::LineFit(int index) const {
+  const std::u16string text = view_.RosterLineText(index);
+  TLineFit fit;
+  fit.cells = TPageCanvas::TextCells(LineBytes(index, text));
+  if (fit.cells <= TPageCanvas::kRowCells) return fit;
+  int cells = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const bool pair = at + 1 < text.size() && text[at] >= 0xD800 && text[at] < 0xDC00 &&
+                      text[at + 1] >= 0xDC00 && text[at + 1] < 0xE000;
+    const std::size_t units = pair ? 2 : 1;
+    cells += TPageCanvas::TextCells(Utf16ToGbk(std::u16string_view(text).substr(at, units)));
+    if (cells > TPageCanvas::kRowCells) {
+      fit.cutAt = static_cast<int>(at);
+      break;
+    }
+    at += units;
+  }
+  // Bytes read that the text does not map one to one: the cut is past it.
+  if (fit.cutAt < 0) fit.cutAt = static_cast<int>(text.size());
+  return fit;
+}
+
+std::u16string TForm1Presenter::LineCutNote(int cells) {
+  const std::string note = "Panel shows " + std::to_string(TPageCanvas::kRowCells) + " of " +
+                           std::to_string(cells) + " cells";
+  return std::u16string(note.begin(), note.end());
+}
+
+std::string TForm1Presenter::LineBytes(int index, const std::u16string& text) const {
+  return text == textsShown_[index] ? linesShown_[index] : Utf16ToGbk(text);
+}
+
 TDutyRoster TForm1Presenter::Roster() const {
   TDutyRoster roster;
-  for (int i = 0; i < TDutyRoster::kLines; ++i) {
-    const std::u16string text = view_.RosterLineText(i);
-    roster.SetLineAt(i, text == textsShown_[i] ? linesShown_[i] : Utf16ToGbk(text));
-  }
+  for (int i = 0; i < TDutyRoster::kLines; ++i) roster.SetLineAt(i, LineBytes(i, view_.RosterLineText(i)));
   return roster;
 }
 

@@ -18,6 +18,12 @@
 // The window's caption.
 inline constexpr char16_t kForm1Caption[] = u"TalvimoV3.2";
 
+// How much of a roster line a page row shows.
+struct TLineFit {
+  int cells = 0;    // the line's cells, by the page's own rule
+  int cutAt = -1;   // the first UTF-16 unit of the text not shown whole; -1: all fits
+};
+
 // The behaviour of TForm1, the same for every view: what its handlers do, in
 // which order, and what the controls show afterwards. It owns the page
 // canvas Image1 shows and the page font, and converts the view's UTF-16 to
@@ -77,6 +83,15 @@ class TForm1Presenter {
   // it lets the keystroke edit the text as usual and selects no entry.
   TEntryCompletion CompleteSpeed(const std::u16string& typed) const;
 
+  // Roster line `index` (0..27) as it stands in its edit box, against the
+  // page: its cells (TPageCanvas::TextCells of the bytes Roster() gives for
+  // it) and, for more than TPageCanvas::kRowCells, where the page cuts its
+  // text (a full-width character cut in half counts as cut).
+  TLineFit LineFit(int index) const;
+  // The note for a line of `cells` cells that the page cuts:
+  // "Panel shows 16 of N cells".
+  static std::u16string LineCutNote(int cells);
+
   // The roster and link settings the controls hold. A roster line whose text
   // is still the text last shown from the presenter keeps the exact bytes
   // that text came from (bytes that begin no GBK character included); an
@@ -92,6 +107,7 @@ class TForm1Presenter {
   const TPageFont& PageFont() const { return font_; }
 
  private:
+  std::string LineBytes(int index, const std::u16string& text) const;
   void ShowError(const char* message);
   void Save();
 

@@ -45,7 +45,7 @@ void TPageCanvas::TextOut(int x, int y, std::string_view gbk) {
   int pen = x;
   while (left > 0 && pen < kWidth) {
     const auto [glyph, length] = font->GlyphAt(p, left);
-    const int width = 8 * length;
+    const int width = kCellWidth * TextCells({reinterpret_cast<const char*>(p), std::size_t(length)});
     const int colBegin = std::max(0, -pen);
     const int colEnd = std::min(width, kWidth - pen);
     for (int row = rowBegin; row < rowEnd; ++row) {

@@ -21,6 +21,14 @@ class TPageCanvas {
   static constexpr int kWidth = 128;
   static constexpr int kHeight = 144;
   static constexpr int kBytesPerLine = kWidth * 3;
+  // A half-width cell; a row of the page holds kRowCells of them.
+  static constexpr int kCellWidth = 8;
+  static constexpr int kRowCells = kWidth / kCellWidth;
+
+  // The cells TextOut gives a line of GBK text: one per byte, since every
+  // character takes one cell per byte (a byte that begins no character is a
+  // "?" in one cell). Past kRowCells from the left edge the page cuts.
+  static int TextCells(std::string_view gbk) { return static_cast<int>(gbk.size()); }
 
   TRgb textColor = kBlack;
   TRgb penColor = kBlack;
