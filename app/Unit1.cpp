@@ -16,6 +16,7 @@
 #include "app/combo_auto_complete.h"
 #include "app/error_box.h"
 #include "app/group_box.h"
+#include "app/narrow_combo_style.h"
 #include "app/one_line_validator.h"
 #include "app/page_font_holder.h"
 #include "app/page_preview.h"
@@ -113,6 +114,9 @@ void TForm1::CreateControls() {
   UpDown1->SetRange(TLinkSettings::kMinPort, TLinkSettings::kMaxPort);
   UpDown1->SetAssociate(Edit1);
   ComboBox1 = Place(new QComboBox(GroupBox1), "ComboBox1", 72, 16, 65, 20);
+  auto* comboStyle = new TNarrowComboStyle;
+  comboStyle->setParent(ComboBox1);
+  ComboBox1->setStyle(comboStyle);
   ComboBox1->setEditable(true);
   ComboBox1->setValidator(new TOneLineValidator(ComboBox1));
   for (const std::u16string& speed : TForm1Presenter::SpeedEntries()) ComboBox1->addItem(FromUtf16(speed));

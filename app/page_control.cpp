@@ -14,7 +14,7 @@ namespace {
 
 // Room around a caption inside its tab.
 constexpr int kTabPaddingX = 6;
-constexpr int kTabPaddingY = 2;
+constexpr int kTabPaddingY = 3;
 // The selected tab stands out by this much above and beside its row.
 constexpr int kSelectedRaise = 2;
 // Between the pages' frame and a page.

@@ -300,6 +300,146 @@ class TWindowTest : public QObject {
                                  "Edit3", "Edit4", "Edit5", "Button1"}));
   }
 
+  void everyTabIsVisibleAndSelectsItsPage() {
+    auto form = MakeForm();
+    TPageControl* pages = form->PageControl1;
+    const QRect inside = pages->rect();
+    for (int i = 0; i < pages->count(); ++i) {
+      const QRect tab = pages->tabRect(i);
+      QVERIFY2(inside.contains(tab), qPrintable(QString("tab %1 lies outside").arg(i + 1)));
+      QVERIFY(!tab.isEmpty());
+      QCOMPARE(pages->childAt(tab.center()), pages->tabBar());
+      for (int k = 0; k < i; ++k) QVERIFY(!tab.intersects(pages->tabRect(k)));
+    }
+    // 星期日 by a click: its page shows, and its row lies next to the page.
+    const QRect sunday = pages->tabRect(6);
+    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, Qt::NoModifier,
+                      pages->tabBar()->mapFrom(pages, sunday.center()));
+    QCOMPARE(pages->currentIndex(), 6);
+    for (int day = 1; day <= TDutyRoster::kDays; ++day)
+      QCOMPARE(form->TabSheets[day - 1]->isVisible(), day == 7);
+    for (int i = 0; i < pages->count(); ++i)
+      QVERIFY(pages->tabRect(i).bottom() <= pages->tabRect(6).bottom());
+    QVERIFY(inside.contains(pages->tabRect(6)));
+    // Ctrl+Tab on from Sunday to Monday, Ctrl+Shift+Tab back.
+    QTest::keyClick(form->EditBox(26), Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(pages->currentIndex(), 0);
+    QVERIFY(form->TabSheets[0]->isVisible());
+    QTest::keyClick(form->EditBox(2), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(pages->currentIndex(), 6);
+  }
+
+  void noChildCoversAFrameLine() {
+    auto form = MakeForm();
+    const QList<TGroupBox*> boxes = form->findChildren<TGroupBox*>();
+    QCOMPARE(boxes.size(), 9);
+    for (TGroupBox* box : boxes) {
+      const QRect caption = box->CaptionRect();
+      // From the frame's top line to the caption's baseline, the box's width.
+      const int bandTop = std::min(box->FrameTop(), caption.top());
+      const int baseline = caption.top() + box->fontMetrics().ascent();
+      QVERIFY(bandTop >= 0);
+      QVERIFY(caption.right() < box->width() - 2);
+      // The frame's other three lines: two pixels wide at the box's edges.
+      const QRect client = box->rect().adjusted(2, baseline + 1, -2, -2);
+      for (QWidget* child : box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        QVERIFY2(client.contains(child->geometry()),
+                 qPrintable(box->objectName() + ": " + child->objectName()));
+      // The box itself lies whole inside its parent (a day's page).
+      QVERIFY2(box->parentWidget()->rect().contains(box->geometry()), qPrintable(box->objectName()));
+    }
+  }
+
+  void speedBoxShowsEverySpeedWhole() {
+    auto form = MakeForm();
+    QLineEdit* edit = form->ComboBox1->lineEdit();
+    for (int entry = 0; entry < form->ComboBox1->count(); ++entry) {
+      form->ComboBox1->setCurrentIndex(entry);
+      const QString speed = form->ComboBox1->itemText(entry);
+      // The edit's text area, inside its own margins, holds the text.
+      const QMargins margins = edit->textMargins();
+      const int room = edit->contentsRect().width() - margins.left() - margins.right() - 2 * 2;
+      QVERIFY2(room >= edit->fontMetrics().horizontalAdvance(speed),
+               qPrintable(QString("%1 px for %2 of %3 px").arg(room).arg(speed).arg(
+                   edit->fontMetrics().horizontalAdvance(speed))));
+      // And it is not scrolled: from the first character to past the last the
+      // caret moves by the text's width, inside the edit.
+      edit->setCursorPosition(0);
+      const int first = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+      edit->setCursorPosition(static_cast<int>(speed.size()));
+      const int last = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+      QCOMPARE(last - first, edit->fontMetrics().horizontalAdvance(speed));
+      QVERIFY(first >= 0 && last < edit->width());
+    }
+  }
+
+  void portBoxShowsThePositionAfterItIsLeft_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("shown");
+    // UpDown1 holds 3.
+    QTest::newRow("12, left") << "12" << int(Qt::Key_Tab) << "3";
+    QTest::newRow("12, Enter") << "12" << int(Qt::Key_Return) << "3";
+    QTest::newRow("7, left") << "7" << int(Qt::Key_Tab) << "7";
+    QTest::newRow("letters, left") << "x" << int(Qt::Key_Tab) << "3";
+    QTest::newRow("blanks, Enter") << " 5 " << int(Qt::Key_Return) << "5";
+  }
+  void portBoxShowsThePositionAfterItIsLeft() {
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(QString, shown);
+    auto form = MakeForm();
+    QApplication::setActiveWindow(form.get());
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    form->UpDown1->SetPosition(3);
+    form->Edit1->setFocus();
+    form->Edit1->selectAll();
+    QTest::keyClicks(form->Edit1, typed);
+    QTest::keyClick(form->Edit1, Qt::Key(key));
+    QCOMPARE(form->Edit1->text(), shown);
+    QCOMPARE(form->UpDown1->Position(), shown.toInt());
+  }
+
+  void aLineThePanelCutsIsMarked_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("cutAt");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("16 cells") << "0123456789abcdef" << -1 << "";
+    QTest::newRow("17 cells") << "0123456789abcdefg" << 16 << "Panel shows 16 of 17 cells";
+    QTest::newRow("8 full-width") << QString::fromUtf8("值班领导值班领导") << -1 << "";
+    QTest::newRow("9 full-width") << QString::fromUtf8("值班领导值班领导员") << 8 << "Panel shows 16 of 18 cells";
+    // The eighth full-width character takes cells 16 and 17: cut in half.
+    QTest::newRow("one cell, 8 full-width") << QString::fromUtf8("x值班领导值班领导") << 8
+                                            << "Panel shows 16 of 17 cells";
+    QTest::newRow("empty") << "" << -1 << "";
+  }
+  void aLineThePanelCutsIsMarked() {
+    QFETCH(QString, line);
+    QFETCH(int, cutAt);
+    QFETCH(QString, note);
+    auto form = MakeForm();
+    TRosterEdit* edit = form->RosterEdits[5];
+    edit->setText(line);
+    QCOMPARE(edit->PanelCut(), cutAt);
+    QCOMPARE(edit->toolTip(), note);
+    QCOMPARE(edit->text(), line);
+    QCOMPARE(form->RosterFromControls().LineAt(5), ToGbk(line));
+    // Typed rather than set, the same.
+    edit->clear();
+    for (QChar c : line) {
+      QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(edit, &key);
+    }
+    QCOMPARE(edit->text(), line);
+    QCOMPARE(edit->PanelCut(), cutAt);
+    // Marked where it is drawn: the pixels of the box differ from an unmarked one.
+    if (cutAt >= 0) {
+      const QImage marked = edit->grab().toImage();
+      edit->SetPanelCut(-1, QString());
+      QVERIFY(edit->grab().toImage() != marked);
+    }
+  }
+
   void readsTheFileAndSavesItBackWhole() {
     QByteArray bytes = "3\r\n1\r\n";
     for (int i = 0; i < TDutyRoster::kLines; ++i) {

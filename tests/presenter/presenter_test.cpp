@@ -287,6 +287,35 @@ TEST_F(PresenterTest, SessionEndSavesAndNeverShowsABox) {
   EXPECT_TRUE(view_.boxes.empty());
 }
 
+TEST_F(PresenterTest, LineFitCountsCellsAsThePageDraws) {
+  TDutyRoster roster;
+  roster.SetLineAt(0, std::string(17, '\xff'));  // read: 17 bytes that begin no character
+  roster.SetLineAt(1, "\xd5\xc5\xc8\xfd");      // 张三
+  Ini() = FormatSettings(roster, TLinkSettings());
+  Create();
+  const struct {
+    int index;
+    std::u16string text;  // typed; empty keeps what was read
+    int cells, cutAt;
+  } cases[] = {
+      {0, u"", 17, 16},
+      {1, u"", 4, -1},
+      {2, u"0123456789abcdef", 16, -1},
+      {2, u"0123456789abcdefg", 17, 16},
+      {2, u"x值班领导值班领导", 17, 8},  // the last character cut in half
+      {2, u"值班领导值班领导员", 18, 8},
+      {2, u"😀0123456789abcde", 16, -1},  // not in GBK: one "?", one cell, for the pair
+      {2, u"😀0123456789abcdef", 17, 17},
+  };
+  for (const auto& c : cases) {
+    if (!c.text.empty()) view_.lines[c.index] = c.text;
+    const TLineFit fit = presenter_->LineFit(c.index);
+    EXPECT_EQ(fit.cells, c.cells) << c.index << " " << c.cells;
+    EXPECT_EQ(fit.cutAt, c.cutAt) << c.index << " " << c.cells;
+  }
+  EXPECT_EQ(TForm1Presenter::LineCutNote(18), u"Panel shows 16 of 18 cells");
+}
+
 TEST_F(PresenterTest, SpeedCompletionIsOverTheSpeedList) {
   Create();
   const TEntryCompletion one = presenter_->CompleteSpeed(u"1");
