@@ -3,10 +3,10 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVESSA_WERROR=ON
 # Configured again each time: `make run` leaves the tests and benchmarks out, `make build` puts them back.
 CONFIGURE = cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
 
-.PHONY: setup-run setup-test setup-fuzz programs build run test sanitize bench fuzz deb clean windows windows-dist
+.PHONY: setup-run setup-test setup-fuzz setup-deb programs build run test sanitize bench fuzz deb clean windows windows-dist
 
 # The Debian packages of one purpose (scripts/setup.sh says which), once a make.
-setup-run setup-test setup-fuzz:
+setup-run setup-test setup-fuzz setup-deb:
 	@scripts/setup.sh $(@:setup-%=%)
 
 # The two programs, with only the packages that building and running them need.
@@ -24,7 +24,8 @@ run: programs
 	$(BUILD)/bin/orvessa
 
 # The Debian package of the two programs, $(BUILD)/orvessa_<version>_amd64.deb.
-deb: build
+deb: setup-deb programs
+	cmake --build $(BUILD) --target package_files
 	cd $(BUILD) && cpack
 
 test: build

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages one purpose needs, only those missing.
-#   scripts/setup.sh run|test|fuzz          install what is missing (quiet when nothing is)
-#   scripts/setup.sh --list run|test|fuzz   print the purpose's packages, one a line
+#   scripts/setup.sh run|test|fuzz|deb          install what is missing (quiet when nothing is)
+#   scripts/setup.sh --list run|test|fuzz|deb   print the purpose's packages, one a line
 set -euo pipefail
 
 # The core's build: compiler, build tools and the libraries the core links.
@@ -16,13 +16,17 @@ window=(
   qt6-base-dev libgl-dev
   fonts-unifont fonts-wqy-microhei
 )
-# The tests and benchmarks, the Windows build under Wine, the Debian package.
+# The tests and benchmarks, the Windows build under Wine.
 # unifont brings GNU Unifont's .hex source, which the page tests check the
 # drawn glyphs against.
 testing=(
   libgtest-dev libgmock-dev libbenchmark-dev
   g++-mingw-w64-x86-64-posix googletest wine64 wine zip
-  dpkg-dev file unifont
+  unifont
+)
+# The Debian package: CPack's dependency list through dpkg-shlibdeps.
+packaging=(
+  dpkg-dev file
 )
 # The settings reader under libFuzzer.
 fuzzing=(
@@ -30,7 +34,7 @@ fuzzing=(
 )
 
 usage() {
-  echo "usage: scripts/setup.sh [--list] run|test|fuzz" >&2
+  echo "usage: scripts/setup.sh [--list] run|test|fuzz|deb" >&2
   exit 2
 }
 
@@ -42,8 +46,9 @@ fi
 [[ $# -eq 1 ]] || usage
 case $1 in
   run) packages=("${build[@]}" "${window[@]}") ;;
-  test) packages=("${build[@]}" "${window[@]}" "${testing[@]}") ;;
+  test) packages=("${build[@]}" "${window[@]}" "${testing[@]}" "${packaging[@]}") ;;
   fuzz) packages=("${build[@]}" "${fuzzing[@]}") ;;
+  deb) packages=("${build[@]}" "${window[@]}" "${packaging[@]}") ;;
   *) usage ;;
 esac
 if $list; then

@@ -36,12 +36,18 @@ std::set<std::string> InstalledFromNothing(const std::set<std::string>& names) {
   return Lines(Output(command));
 }
 
-TEST(SetupListsTest, TestHoldsEverythingRunHas) {
-  const std::set<std::string> run = Purpose("run");
-  const std::set<std::string> test = Purpose("test");
-  ASSERT_FALSE(run.empty());
-  for (const std::string& p : run) EXPECT_TRUE(test.count(p)) << p;
-  EXPECT_GT(test.size(), run.size());
+// make test builds the programs and the package too; make deb builds the programs.
+TEST(SetupListsTest, EachPurposeHoldsThoseItBuildsOn) {
+  const struct {
+    const char* purpose;
+    const char* builds_on;
+  } kCases[] = {{"test", "run"}, {"test", "deb"}, {"deb", "run"}};
+  for (const auto& c : kCases) {
+    const std::set<std::string> bigger = Purpose(c.purpose);
+    const std::set<std::string> smaller = Purpose(c.builds_on);
+    ASSERT_FALSE(smaller.empty()) << c.builds_on;
+    for (const std::string& p : smaller) EXPECT_TRUE(bigger.count(p)) << c.purpose << " lacks " << p;
+  }
 }
 
 TEST(SetupListsTest, RunPullsInNoPackageOnlyTestsOrTheFuzzerNeed) {
@@ -59,7 +65,7 @@ TEST(SetupListsTest, RunPullsInNoPackageOnlyTestsOrTheFuzzerNeed) {
 
 TEST(SetupListsTest, UnknownPurposeIsAUsageError) {
   EXPECT_EQ(Output("'" ORVESSA_SOURCE_DIR "/scripts/setup.sh' --list tests 2>&1; echo status=$?"),
-            "usage: scripts/setup.sh [--list] run|test|fuzz\nstatus=2\n");
+            "usage: scripts/setup.sh [--list] run|test|fuzz|deb\nstatus=2\n");
 }
 
 }  // namespace
