@@ -61,12 +61,12 @@ fuzz: setup-fuzz
 	build-fuzz/bin/csv_fuzz -max_total_time=60 -print_final_stats=1 \
 	  build-fuzz/corpus-csv fuzz/csv_corpus
 
-# orvessa-cli.exe and the core tests for 64-bit Windows, in build-windows/bin.
+# orvessa.exe, orvessa-cli.exe and the tests for 64-bit Windows, in build-windows/bin.
 WINDOWS_BUILD := build-windows
 
-$(WINDOWS_BUILD)/build.ninja:
+$(WINDOWS_BUILD)/build.ninja: Makefile
 	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-	  -DORVESSA_WERROR=ON -DORVESSA_APP=OFF -DORVESSA_BENCH=OFF
+	  -DORVESSA_WERROR=ON -DORVESSA_APP=ON -DORVESSA_BENCH=OFF
 
 windows: setup-test $(WINDOWS_BUILD)/build.ninja
 	cmake --build $(WINDOWS_BUILD)

@@ -1,11 +1,7 @@
 #pragma once
 
-#include <windows.h>
-// <windows.h> makes "ReplaceFile" a macro for ReplaceFileA, which would
-// rename the store's member of that name.
-#undef ReplaceFile
-
 #include "roster/settings_store.h"
+#include "roster/win32_api.h"
 
 // The settings store on Windows. A replacement is written to a new file
 // beside the target, flushed to disk and moved over the target in one step.

@@ -1,0 +1,412 @@
+#include "app/win32/Unit1.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <utility>
+
+#include "app/win32/control_parent.h"
+#include "app/win32/wide_text.h"
+#include "app/win32/window_class.h"
+#include "app/win32/window_font.h"
+#include "roster/link_settings.h"
+#include "roster/utf8_text.h"
+
+namespace {
+
+const wchar_t kFormClass[] = L"TForm1";
+
+// The designed outer size and place; on Windows the outer size is the one
+// that can be set.
+constexpr int kWidth = 455;
+constexpr int kHeight = 282;
+constexpr int kLeft = 302;
+constexpr int kTop = 275;
+
+// Control ids: unique, and never 1001, the id of a combo box's own edit.
+enum : int {
+  kButton1 = 101,
+  kButton2,
+  kEdit1,
+  kUpDown1,
+  kComboBox1,
+  kImage1,
+  kPageControl1,
+  kLabel1,
+  kLabel3,
+  kGroupBox1,
+  kGroupBox2,
+  kFirstTabSheet = 200,  // TabSheet1 ... TabSheet7
+  kFirstDayGroup = 300,  // GroupBox3 ... GroupBox9
+  kFirstRosterEdit = 400,  // Edit2 ... Edit29
+};
+
+}  // namespace
+
+void ShowMessageBoxError(HWND owner, const std::u16string& caption, const std::u16string& text) {
+  ::MessageBoxW(owner, Wide(text).c_str(), Wide(caption).c_str(), MB_OK | MB_ICONSTOP);
+}
+
+TForm1::TForm1(TUploadServices services, std::unique_ptr<TGlyphSource> glyphs,
+               TSettingsStore& store, std::string settingsPath, TErrorBoxShower errorBox)
+    : errorBox_(std::move(errorBox)),
+      presenter_(*this, std::move(services), std::move(glyphs), store, std::move(settingsPath)) {
+  CreateForm();
+  CreateControls();
+  application_.SetMainForm(handle_);
+  presenter_.FormCreate();
+}
+
+TForm1::~TForm1() {
+  if (handle_) ::DestroyWindow(handle_);
+  if (font_) ::DeleteObject(font_);
+}
+
+void TForm1::CreateForm() {
+  RegisterWindowClass(kFormClass, &WindowProc, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+  // No WS_CLIPCHILDREN: a group box leaves its inside to its parent's paint.
+  handle_ = ::CreateWindowExW(0, kFormClass, Wide(kForm1Caption).c_str(),
+                              WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX,
+                              kLeft, kTop, kWidth, kHeight, application_.Handle(), nullptr,
+                              ::GetModuleHandleW(nullptr), this);
+  if (!handle_) throw std::runtime_error("Cannot create the form");
+  // The screen the form is on decides its scale.
+  TWindowFont font = CreateWindowFont(static_cast<int>(::GetDpiForWindow(handle_)));
+  font_ = font.font;
+  scale_ = WindowFontScale(font);
+  ::SetWindowPos(handle_, nullptr, kLeft, kTop, Scaled(kWidth), Scaled(kHeight),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+int TForm1::Scaled(int designPixels) const {
+  return static_cast<int>(std::lround(designPixels * scale_));
+}
+
+HWND TForm1::Create(const wchar_t* windowClass, const wchar_t* text, DWORD style, DWORD exStyle,
+                    HWND parent, int id, int left, int top, int width, int height) {
+  HWND control = ::CreateWindowExW(exStyle, windowClass, text, WS_CHILD | WS_VISIBLE | style,
+                                   Scaled(left), Scaled(top), Scaled(width), Scaled(height), parent,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                   ::GetModuleHandleW(nullptr), nullptr);
+  if (!control) throw std::runtime_error("Cannot create a control of the form");
+  ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  return control;
+}
+
+void TForm1::CreateControls() {
+  // Creation order is the order Tab walks, here only for painting.
+  Button1 = Create(WC_BUTTONW, L"\u53d1 \u9001", BS_PUSHBUTTON | WS_TABSTOP, 0, handle_, kButton1,
+                   160, 208, 185, 33);  // 发 送
+  Button2 = Create(WC_BUTTONW, L"\u9000 \u51fa", BS_PUSHBUTTON | WS_TABSTOP, 0, handle_, kButton2,
+                   368, 208, 73, 33);  // 退 出
+
+  GroupBox1 = Create(WC_BUTTONW, L"\u4e32\u53e3\u8bbe\u7f6e", BS_GROUPBOX, 0, handle_, kGroupBox1,
+                     8, 184, 145, 57);  // 串口设置
+  ForwardChildNotifications(GroupBox1);
+  Label1 = Create(WC_STATICW, L"COM", SS_LEFT | SS_NOPREFIX, 0, GroupBox1, kLabel1, 11, 19, 18, 12);
+  Edit1 = Create(WC_EDITW, L"", ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, GroupBox1, kEdit1, 32,
+                 16, 17, 20);
+  UpDown1 = Create(UPDOWN_CLASSW, L"", UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_NOTHOUSANDS, 0,
+                   GroupBox1, kUpDown1, 49, 16, 16, 20);
+  ::SendMessageW(UpDown1, UDM_SETBUDDY, reinterpret_cast<WPARAM>(Edit1), 0);
+  ::SendMessageW(UpDown1, UDM_SETRANGE32, TLinkSettings::kMinPort, TLinkSettings::kMaxPort);
+  ::SendMessageW(UpDown1, UDM_SETPOS32, 0, TLinkSettings::kMinPort);
+  // The height given is the closed box's and its list's together.
+  ComboBox1 = Create(WC_COMBOBOXW, L"", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, 0,
+                     GroupBox1, kComboBox1, 72, 16, 65, 20 + 60);
+  for (const std::u16string& speed : TForm1Presenter::SpeedEntries())
+    ::SendMessageW(ComboBox1, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(speed).c_str()));
+  RECT closed;
+  ::GetWindowRect(ComboBox1, &closed);
+  const LRESULT field = ::SendMessageW(ComboBox1, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
+  ::SendMessageW(ComboBox1, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
+                 field + Scaled(20) - (closed.bottom - closed.top));
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  ::GetComboBoxInfo(ComboBox1, &info);
+  comboEdit_ = info.hwndItem;
+  ::SetWindowSubclass(comboEdit_, &ComboEditProc, 0, reinterpret_cast<DWORD_PTR>(this));
+
+  GroupBox2 = Create(WC_BUTTONW, L"\u6548\u679c\u9884\u89c8", BS_GROUPBOX, 0, handle_, kGroupBox2, 8,
+                     8, 145, 169);  // 效果预览
+  Image1 = image_.Create(GroupBox2, kImage1, Scaled(8), Scaled(16), Scaled(128), Scaled(144));
+
+  PageControl1 = Create(WC_TABCONTROLW, L"", TCS_MULTILINE | WS_TABSTOP | WS_CLIPCHILDREN, 0,
+                        handle_, kPageControl1, 158, 11, 281, 166);
+  for (int day = 1; day <= TDutyRoster::kDays; ++day) {
+    const std::wstring caption = Wide(Utf8ToUtf16(kDayTabCaptions[day - 1]));
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = const_cast<wchar_t*>(caption.c_str());
+    ::SendMessageW(PageControl1, TCM_INSERTITEMW, day - 1, reinterpret_cast<LPARAM>(&item));
+  }
+  // A sheet covers the tab control's display area, which depends on how
+  // many rows the tabs take.
+  RECT area;
+  ::GetClientRect(PageControl1, &area);
+  ::SendMessageW(PageControl1, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+  for (int day = 1; day <= TDutyRoster::kDays; ++day) {
+    HWND sheet = ::CreateWindowExW(0, TabSheetClass(), L"", WS_CHILD, area.left, area.top,
+                                   area.right - area.left, area.bottom - area.top, PageControl1,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstTabSheet + day)),
+                                   ::GetModuleHandleW(nullptr), nullptr);
+    if (!sheet) throw std::runtime_error("Cannot create a tab sheet");
+    TabSheets[day - 1] = sheet;
+    HWND group = Create(WC_BUTTONW, L"\u6587\u672c\u7a97\u53e3", BS_GROUPBOX, 0, sheet,
+                        kFirstDayGroup + day + 2, 40, 4, 193, 117);  // 文本窗口
+    ForwardChildNotifications(group);
+    DayGroupBoxes[day - 1] = group;
+    for (int line = 1; line <= TDutyRoster::kLinesPerDay; ++line) {
+      const int number = EditBoxNumber(day, line);
+      HWND edit = Create(WC_EDITW, L"", ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, group,
+                         kFirstRosterEdit + number, 40, 16 + 24 * (line - 1), 121, 20);
+      // A roster line has no length limit.
+      ::SendMessageW(edit, EM_SETLIMITTEXT, 0, 0);
+      RosterEdits[RosterIndex(day, line)] = edit;
+    }
+  }
+  ::SetWindowSubclass(PageControl1, &PageControlProc, 0, reinterpret_cast<DWORD_PTR>(this));
+  ::SendMessageW(PageControl1, TCM_SETCURSEL, 0, 0);
+
+  Label3 = Create(WC_STATICW, L"Orvessa 3.2 \u00b7 LED \u503c\u73ed\u663e\u793a\u5c4f",
+                  SS_LEFT | SS_NOPREFIX, 0, handle_, kLabel3, 208, 184, 180, 12);
+
+  // Labels grow to their text, as a face other than SimSun may be wider.
+  FitToText(Label1);
+  FitToText(Label3);
+
+  tabOrder_ = {Button1, Button2, Edit1, ComboBox1, PageControl1};
+  tabOrder_.insert(tabOrder_.end(), RosterEdits.begin(), RosterEdits.end());
+}
+
+void TForm1::FitToText(HWND label) const {
+  const std::wstring text = Wide(WindowText(label));
+  HDC dc = ::GetDC(label);
+  HGDIOBJ previous = ::SelectObject(dc, font_);
+  SIZE extent{};
+  ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  ::SelectObject(dc, previous);
+  ::ReleaseDC(label, dc);
+  RECT rect;
+  ::GetClientRect(label, &rect);
+  if (extent.cx > rect.right)
+    ::SetWindowPos(label, nullptr, 0, 0, extent.cx, rect.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm1::Show(int showCommand) {
+  application_.ShowButton();
+  ::ShowWindow(handle_, showCommand);
+  ::UpdateWindow(handle_);
+  ::SetFocus(Button1);
+}
+
+void TForm1::ShowSheet(int index) {
+  for (int i = 0; i < TDutyRoster::kDays; ++i)
+    ::ShowWindow(TabSheets[i], i == index ? SW_SHOW : SW_HIDE);
+}
+
+void DispatchFormMessage(TForm1& form, const MSG& message) {
+  if (form.PreTranslateMessage(message)) return;
+  ::TranslateMessage(&message);
+  ::DispatchMessageW(&message);
+}
+
+bool TForm1::PreTranslateMessage(const MSG& message) {
+  if (message.message != WM_KEYDOWN || message.wParam != VK_TAB) return false;
+  if (message.hwnd != handle_ && !::IsChild(handle_, message.hwnd)) return false;
+  if (::GetKeyState(VK_CONTROL) < 0 || ::GetKeyState(VK_MENU) < 0) return false;
+  const bool backwards = ::GetKeyState(VK_SHIFT) < 0;
+  HWND focus = ::GetFocus();
+  const auto count = static_cast<int>(tabOrder_.size());
+  int at = -1;
+  for (int i = 0; i < count; ++i)
+    if (tabOrder_[i] == focus || ::IsChild(tabOrder_[i], focus)) at = i;
+  const int from = at >= 0 ? at : (backwards ? 0 : count - 1);
+  for (int step = 1; step <= count; ++step) {
+    const int i = (from + (backwards ? count - step : step)) % count;
+    HWND next = tabOrder_[i];
+    if (!::IsWindowVisible(next) || !::IsWindowEnabled(next)) continue;
+    ::SetFocus(next);
+    if (next == Edit1 || std::find(RosterEdits.begin(), RosterEdits.end(), next) != RosterEdits.end())
+      ::SendMessageW(next, EM_SETSEL, 0, -1);
+    break;
+  }
+  return true;
+}
+
+std::u16string TForm1::RosterLineText(int index) const { return WindowText(RosterEdits.at(index)); }
+
+void TForm1::SetRosterLineText(int index, const std::u16string& text) {
+  SetText(RosterEdits.at(index), text);
+}
+
+int TForm1::PortPosition() const {
+  BOOL failed = FALSE;
+  return static_cast<int>(::SendMessageW(UpDown1, UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(&failed)));
+}
+
+void TForm1::SetPortPosition(int position) {
+  position = std::clamp(position, TLinkSettings::kMinPort, TLinkSettings::kMaxPort);
+  ::SendMessageW(UpDown1, UDM_SETPOS32, 0, position);
+}
+
+int TForm1::SpeedChoice() const { return static_cast<int>(::SendMessageW(ComboBox1, CB_GETCURSEL, 0, 0)); }
+
+void TForm1::SelectSpeed(int index) {
+  settingSpeed_ = true;
+  const auto count = static_cast<int>(::SendMessageW(ComboBox1, CB_GETCOUNT, 0, 0));
+  if (index < 0 || index >= count) {
+    ::SendMessageW(ComboBox1, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    ::SendMessageW(ComboBox1, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+  } else {
+    ::SendMessageW(ComboBox1, CB_SETCURSEL, index, 0);
+  }
+  settingSpeed_ = false;
+}
+
+std::u16string TForm1::SpeedText() const { return WindowText(ComboBox1); }
+
+void TForm1::SetSpeedText(const std::u16string& text) {
+  // A new text makes the box drop its selection; the list keeps it.
+  const int choice = SpeedChoice();
+  settingSpeed_ = true;
+  SetText(ComboBox1, text);
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  ::GetComboBoxInfo(ComboBox1, &info);
+  ::SendMessageW(info.hwndList, LB_SETCURSEL, static_cast<WPARAM>(choice), 0);
+  settingSpeed_ = false;
+}
+
+void TForm1::SetCaption(const std::u16string& caption) { SetText(handle_, caption); }
+
+void TForm1::ShowPicture(const TPageCanvas& canvas) { image_.Show(canvas); }
+
+void TForm1::ShowErrorBox(const std::u16string& caption, const std::u16string& text) {
+  errorBox_(::IsWindowVisible(handle_) ? handle_ : application_.Handle(), caption, text);
+}
+
+void TForm1::SetBusy(bool busy) {
+  if (!busy) {
+    // What the operator did meanwhile waits in the queue: drop it.
+    MSG dropped;
+    while (::PeekMessageW(&dropped, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {}
+    while (::PeekMessageW(&dropped, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {}
+    while (::PeekMessageW(&dropped, nullptr, WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK, PM_REMOVE)) {}
+    while (::PeekMessageW(&dropped, handle_, WM_CLOSE, WM_CLOSE, PM_REMOVE)) {}
+  }
+  busy_ = busy;
+  ::SetCursor(::LoadCursorW(nullptr, busy ? IDC_WAIT : IDC_ARROW));
+}
+
+bool TForm1::TypeIntoCombo(wchar_t typed) {
+  std::u16string text = WindowText(comboEdit_);
+  DWORD start = 0;
+  DWORD end = 0;
+  ::SendMessageW(comboEdit_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  start = std::min<DWORD>(start, static_cast<DWORD>(text.size()));
+  end = std::clamp<DWORD>(end, start, static_cast<DWORD>(text.size()));
+  text.replace(start, end - start, 1, static_cast<char16_t>(typed));
+  const TEntryCompletion completion = presenter_.CompleteSpeed(text);
+  if (completion.entry < 0) return false;
+  // The text first, since a new text drops the box's selection.
+  SetSpeedText(completion.text);
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  ::GetComboBoxInfo(ComboBox1, &info);
+  ::SendMessageW(info.hwndList, LB_SETCURSEL, static_cast<WPARAM>(completion.entry), 0);
+  ::SendMessageW(comboEdit_, EM_SETSEL, completion.highlightStart,
+                 completion.highlightStart + completion.highlightLength);
+  return true;
+}
+
+void TForm1::DropSpeedChoice() {
+  if (settingSpeed_ || SpeedChoice() < 0) return;
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  ::GetComboBoxInfo(ComboBox1, &info);
+  ::SendMessageW(info.hwndList, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+}
+
+LRESULT CALLBACK TForm1::ComboEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                       UINT_PTR, DWORD_PTR form) {
+  auto* self = reinterpret_cast<TForm1*>(form);
+  if (message == WM_CHAR && wParam >= L' ' && wParam != 0x7F && ::GetKeyState(VK_CONTROL) >= 0 &&
+      self->TypeIntoCombo(static_cast<wchar_t>(wParam)))
+    return 0;
+  return ::DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK TForm1::PageControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                         UINT_PTR, DWORD_PTR form) {
+  const LRESULT result = ::DefSubclassProc(hwnd, message, wParam, lParam);
+  // A page chosen by a program shows its sheet too, not only one clicked.
+  if (message == TCM_SETCURSEL)
+    reinterpret_cast<TForm1*>(form)->ShowSheet(static_cast<int>(::SendMessageW(hwnd, TCM_GETCURSEL, 0, 0)));
+  return result;
+}
+
+LRESULT CALLBACK TForm1::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+    ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* self = reinterpret_cast<TForm1*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!self) return ::DefWindowProcW(hwnd, message, wParam, lParam);
+  return self->HandleMessage(hwnd, message, wParam, lParam);
+}
+
+LRESULT TForm1::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND: {
+      const auto from = reinterpret_cast<HWND>(lParam);
+      if (from == Button1 && HIWORD(wParam) == BN_CLICKED) {
+        presenter_.Button1Click();
+        return 0;
+      }
+      if (from == Button2 && HIWORD(wParam) == BN_CLICKED) {  // Button2Click
+        ::SendMessageW(window, WM_CLOSE, 0, 0);
+        return 0;
+      }
+      if (from == ComboBox1 && HIWORD(wParam) == CBN_EDITCHANGE) {
+        DropSpeedChoice();
+        return 0;
+      }
+      break;
+    }
+    case WM_NOTIFY: {
+      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+      if (header->hwndFrom == PageControl1 && header->code == TCN_SELCHANGE) {
+        ShowSheet(static_cast<int>(::SendMessageW(PageControl1, TCM_GETCURSEL, 0, 0)));
+        return 0;
+      }
+      break;
+    }
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == SC_MINIMIZE) {
+        application_.Minimize();
+        return 0;
+      }
+      break;
+    case WM_SETCURSOR:
+      if (busy_) {
+        ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
+        return TRUE;
+      }
+      break;
+    case WM_CLOSE:  // FormClose
+      if (presenter_.FormClose()) ::DestroyWindow(window);
+      return 0;
+    case WM_QUERYENDSESSION:
+      return TRUE;
+    case WM_ENDSESSION:
+      if (wParam) presenter_.SessionEnd();
+      return 0;
+    case WM_NCDESTROY:
+      handle_ = nullptr;
+      break;
+  }
+  return ::DefWindowProcW(window, message, wParam, lParam);
+}

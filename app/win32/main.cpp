@@ -1,0 +1,30 @@
+// orvessa.exe: the application window, the form, and the message loop
+// until the form is closed.
+#include "roster/win32_api.h"
+
+#include <commctrl.h>
+
+#include <exception>
+#include <memory>
+
+#include "app/application_title.h"
+#include "app/error_box_text.h"
+#include "app/win32/Unit1.h"
+#include "app/win32/wide_text.h"
+#include "roster/gbk_text.h"
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_TAB_CLASSES | ICC_UPDOWN_CLASS};
+  ::InitCommonControlsEx(&controls);
+  std::unique_ptr<TForm1> form;
+  try {
+    form = std::make_unique<TForm1>();
+  } catch (const std::exception& e) {
+    ShowMessageBoxError(nullptr, kApplicationTitleUtf16, GbkToUtf16(ErrorBoxText(e.what())));
+    return 1;
+  }
+  form->Show(showCommand);
+  MSG message;
+  while (!form->Closed() && ::GetMessageW(&message, nullptr, 0, 0) > 0) DispatchFormMessage(*form, message);
+  return 0;
+}
