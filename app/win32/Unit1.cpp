@@ -113,16 +113,12 @@ void TForm1::CreateControls() {
   ::SendMessageW(UpDown1, UDM_SETBUDDY, reinterpret_cast<WPARAM>(Edit1), 0);
   ::SendMessageW(UpDown1, UDM_SETRANGE32, TLinkSettings::kMinPort, TLinkSettings::kMaxPort);
   ::SendMessageW(UpDown1, UDM_SETPOS32, 0, TLinkSettings::kMinPort);
-  // The height given is the closed box's and its list's together.
+  // The height given is the closed box's and its list's together; the
+  // closed box takes the height its font needs, as on Windows.
   ComboBox1 = Create(WC_COMBOBOXW, L"", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, 0,
                      GroupBox1, kComboBox1, 72, 16, 65, 20 + 60);
   for (const std::u16string& speed : TForm1Presenter::SpeedEntries())
     ::SendMessageW(ComboBox1, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(speed).c_str()));
-  RECT closed;
-  ::GetWindowRect(ComboBox1, &closed);
-  const LRESULT field = ::SendMessageW(ComboBox1, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
-  ::SendMessageW(ComboBox1, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
-                 field + Scaled(20) - (closed.bottom - closed.top));
   COMBOBOXINFO info{};
   info.cbSize = sizeof info;
   ::GetComboBoxInfo(ComboBox1, &info);

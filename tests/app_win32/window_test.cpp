@@ -1,0 +1,444 @@
+// TForm1 on the Win32 controls, driven in-process through messages. Run by
+// scripts/wine-tests.sh under Wine in a display of its own, with COM5 a
+// pseudo-terminal and COM9 a port that does not open; the script checks the
+// upload that reached COM5 and the file the close test saved.
+#include "roster/win32_api.h"
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/win32/wide_text.h"
+#include "link/upload.h"
+#include "panel/page_font.h"
+#include "roster/gbk_text.h"
+#include "roster/utf8_text.h"
+#include "tests/app_win32/form_driver.h"
+
+namespace {
+
+std::string Gbk(std::u16string_view text) { return Utf16ToGbk(text); }
+
+// A settings file: the lines given, each ended by CR LF.
+std::string SettingsLines(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  return bytes;
+}
+
+std::u16string Caption(HWND window) { return WindowText(window); }
+
+std::u16string ClassOf(HWND window) {
+  wchar_t name[64] = {};
+  ::GetClassNameW(window, name, 64);
+  return Utf16(name);
+}
+
+DWORD StyleOf(HWND window) { return static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_STYLE)); }
+
+int Position(HWND upDown) {
+  BOOL failed = FALSE;
+  return static_cast<int>(::SendMessageW(upDown, UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(&failed)));
+}
+
+int ComboChoice(const TForm1& form) {
+  return static_cast<int>(::SendMessageW(form.ComboBox1, CB_GETCURSEL, 0, 0));
+}
+
+std::u16string Utf16Of(const std::string& gbk) { return GbkToUtf16(gbk); }
+
+TEST(Win32Form, LayoutNamesPlacesSizesAndCaptions) {
+  TFormDriver driver("layout");
+  TForm1& form = driver.Open();
+  const double s = form.Scale();
+  auto scaled = [s](int v) { return static_cast<int>(std::lround(v * s)); };
+
+  RECT outer;
+  ::GetWindowRect(form.Handle(), &outer);
+  EXPECT_EQ(outer.left, 302);
+  EXPECT_EQ(outer.top, 275);
+  EXPECT_EQ(outer.right - outer.left, scaled(455));
+  EXPECT_EQ(outer.bottom - outer.top, scaled(282));
+  EXPECT_EQ(Caption(form.Handle()), u"TalvimoV3.2");
+  const DWORD style = StyleOf(form.Handle());
+  EXPECT_TRUE(style & WS_THICKFRAME);
+  EXPECT_TRUE(style & WS_SYSMENU);
+  EXPECT_TRUE(style & WS_MINIMIZEBOX);
+  EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+  EXPECT_FALSE(style & WS_CLIPCHILDREN);
+  // The task bar's and the error boxes' title comes from the owner.
+  HWND owner = ::GetWindow(form.Handle(), GW_OWNER);
+  EXPECT_EQ(owner, form.ApplicationHandle());
+  EXPECT_EQ(Caption(owner), u"Orvessa");
+  EXPECT_TRUE(::IsWindowVisible(owner));
+  RECT ownerRect;
+  ::GetWindowRect(owner, &ownerRect);
+  EXPECT_EQ(ownerRect.right - ownerRect.left, 0);
+
+  struct Row {
+    const char* name;
+    HWND control;
+    HWND parent;
+    RECT designed;  // left, top, right, bottom
+    std::u16string caption;
+    std::u16string windowClass;
+  };
+  std::vector<Row> rows = {
+      {"Button1", form.Button1, form.Handle(), {160, 208, 345, 241}, u"发 送", u"Button"},
+      {"Button2", form.Button2, form.Handle(), {368, 208, 441, 241}, u"退 出", u"Button"},
+      {"GroupBox1", form.GroupBox1, form.Handle(), {8, 184, 153, 241}, u"串口设置", u"Button"},
+      {"GroupBox2", form.GroupBox2, form.Handle(), {8, 8, 153, 177}, u"效果预览", u"Button"},
+      {"PageControl1", form.PageControl1, form.Handle(), {158, 11, 439, 177}, u"", u"SysTabControl32"},
+      {"Label3", form.Label3, form.Handle(), {208, 184, 388, 196}, u"", u"Static"},
+      {"Image1", form.Image1, form.GroupBox2, {8, 16, 136, 160}, u"", u"TImage"},
+      {"Label1", form.Label1, form.GroupBox1, {11, 19, 29, 31}, u"COM", u"Static"},
+      {"Edit1", form.Edit1, form.GroupBox1, {32, 16, 49, 36}, u"1", u"Edit"},
+      {"UpDown1", form.UpDown1, form.GroupBox1, {49, 16, 65, 36}, u"", u"msctls_updown32"},
+      {"ComboBox1", form.ComboBox1, form.GroupBox1, {72, 16, 137, 36}, u"57600", u"ComboBox"},
+  };
+  for (int day = 1; day <= 7; ++day) {
+    rows.push_back({"GroupBox3..9", form.DayGroupBoxes[day - 1], form.TabSheets[day - 1],
+                    {40, 4, 233, 121}, u"文本窗口", u"Button"});
+    EXPECT_EQ(::GetParent(form.TabSheets[day - 1]), form.PageControl1) << "TabSheet" << day;
+    for (int line = 1; line <= 4; ++line) {
+      const int top = 16 + 24 * (line - 1);
+      rows.push_back({"Edit2..29", form.EditBox(EditBoxNumber(day, line)), form.DayGroupBoxes[day - 1],
+                      {40, top, 161, top + 20}, Utf16Of(kDefaultRosterLines[line - 1]), u"Edit"});
+    }
+  }
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_NE(row.control, nullptr);
+    EXPECT_EQ(::GetParent(row.control), row.parent);
+    EXPECT_EQ(ClassOf(row.control), row.windowClass);
+    const RECT at = RectInParent(row.control);
+    EXPECT_EQ(at.left, scaled(row.designed.left));
+    EXPECT_EQ(at.top, scaled(row.designed.top));
+    const int height = scaled(row.designed.bottom - row.designed.top);
+    // A drop-down's closed height is the one its font needs.
+    if (row.control == form.ComboBox1) {
+      EXPECT_GE(at.bottom - at.top, height);
+      EXPECT_LE(at.bottom - at.top, height + scaled(2));
+    } else {
+      EXPECT_EQ(at.bottom - at.top, height);
+    }
+    // Labels grow to their text when the face is wider than SimSun.
+    const int width = scaled(row.designed.right - row.designed.left);
+    if (row.windowClass == u"Static") {
+      EXPECT_GE(at.right - at.left, width);
+    } else {
+      EXPECT_EQ(at.right - at.left, width);
+    }
+    if (row.control != form.Label3) {
+      EXPECT_EQ(Caption(row.control), row.caption);
+    }
+  }
+}
+
+TEST(Win32Form, ControlKindsAndTheWindowFont) {
+  TFormDriver driver("kinds");
+  TForm1& form = driver.Open();
+  EXPECT_TRUE(StyleOf(form.PageControl1) & TCS_MULTILINE);
+  EXPECT_EQ(StyleOf(form.ComboBox1) & 3, static_cast<DWORD>(CBS_DROPDOWN));
+  EXPECT_EQ(reinterpret_cast<HWND>(::SendMessageW(form.UpDown1, UDM_GETBUDDY, 0, 0)), form.Edit1);
+  int low = 0;
+  int high = 0;
+  ::SendMessageW(form.UpDown1, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&low), reinterpret_cast<LPARAM>(&high));
+  EXPECT_EQ(low, 1);
+  EXPECT_EQ(high, 9);
+  EXPECT_FALSE(StyleOf(form.UpDown1) & UDS_WRAP);
+  EXPECT_TRUE(StyleOf(form.UpDown1) & UDS_ARROWKEYS);
+  EXPECT_EQ(::SendMessageW(form.ComboBox1, CB_GETCOUNT, 0, 0), 2);
+
+  // Only the combo box's own edit has the id 1001.
+  std::vector<HWND> withId1001;
+  ::EnumChildWindows(form.Handle(), [](HWND child, LPARAM found) {
+    if (::GetDlgCtrlID(child) == 1001) reinterpret_cast<std::vector<HWND>*>(found)->push_back(child);
+    return TRUE;
+  }, reinterpret_cast<LPARAM>(&withId1001));
+  EXPECT_EQ(withId1001, std::vector<HWND>{form.ComboBoxEdit()});
+
+  // A face with Latin letters and Chinese ones, at 12 pixels on a 96 dpi screen.
+  auto font = reinterpret_cast<HFONT>(::SendMessageW(form.Label1, WM_GETFONT, 0, 0));
+  ASSERT_NE(font, nullptr);
+  HDC dc = ::GetDC(form.Label1);
+  HGDIOBJ previous = ::SelectObject(dc, font);
+  wchar_t face[LF_FACESIZE] = {};
+  ::GetTextFaceW(dc, LF_FACESIZE, face);
+  TEXTMETRICW metrics{};
+  ::GetTextMetricsW(dc, &metrics);
+  const int dpi = ::GetDeviceCaps(dc, LOGPIXELSY);
+  WORD glyphs[4] = {};
+  ::GetGlyphIndicesW(dc, L"COM\u4e32", 4, glyphs, GGI_MARK_NONEXISTING_GLYPHS);
+  ::SelectObject(dc, previous);
+  ::ReleaseDC(form.Label1, dc);
+  const std::wstring chosen = face;
+  EXPECT_TRUE(chosen == L"SimSun" || chosen == L"\u5b8b\u4f53" || chosen == L"WenQuanYi Micro Hei Mono")
+      << std::string(chosen.begin(), chosen.end());
+  EXPECT_EQ(metrics.tmHeight - metrics.tmInternalLeading, ::MulDiv(12, dpi, 96));
+  EXPECT_DOUBLE_EQ(form.Scale(), (metrics.tmHeight - metrics.tmInternalLeading) / 12.0);
+  for (WORD glyph : glyphs) EXPECT_NE(glyph, 0xFFFF) << "a letter of \"COM\" or 串 has no glyph";
+}
+
+TEST(Win32Form, DefaultsWithoutAFile) {
+  TFormDriver driver("defaults");
+  TForm1& form = driver.Open();
+  for (int i = 0; i < TDutyRoster::kLines; ++i)
+    EXPECT_EQ(Caption(form.RosterEdits[i]), Utf16Of(kDefaultRosterLines[i % 4])) << i;
+  EXPECT_EQ(Caption(form.Edit1), u"1");
+  EXPECT_EQ(Position(form.UpDown1), 1);
+  EXPECT_EQ(ComboChoice(form), 0);
+  EXPECT_EQ(Caption(form.ComboBox1), u"57600");
+  EXPECT_EQ(Caption(form.Handle()), u"TalvimoV3.2");
+  EXPECT_TRUE(driver.ErrorBoxes().empty());
+  EXPECT_EQ(PaintedPage(form.Image1), std::vector<TRgb>(TPageCanvas::kWidth * TPageCanvas::kHeight, kBlack));
+  EXPECT_EQ(::SendMessageW(form.PageControl1, TCM_GETCURSEL, 0, 0), 0);
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(::IsWindowVisible(form.TabSheets[i]) != 0, i == 0) << i;
+}
+
+TEST(Win32Form, DamagedFileShowsItsBoxBeforeTheWindow) {
+  TFormDriver driver("damaged");
+  // An empty first line: the port comes from line 2, and Monday's first
+  // roster line is then read as the speed index.
+  driver.WriteSettings(SettingsLines({"", "3", Gbk(u"值班领导  某人"), "x"}));
+  TForm1& form = driver.Open();
+  ASSERT_EQ(driver.ErrorBoxes().size(), 1u);
+  const TFormDriver::TErrorBox& box = driver.ErrorBoxes()[0];
+  EXPECT_EQ(box.caption, u"Orvessa");
+  EXPECT_EQ(box.text, u"Invalid numeric input.");
+  EXPECT_TRUE(box.ownerIsApplication);
+  EXPECT_FALSE(box.formVisible);
+  EXPECT_TRUE(::IsWindowVisible(form.Handle()));
+  EXPECT_EQ(Position(form.UpDown1), 3);
+  EXPECT_EQ(ComboChoice(form), 0);
+  EXPECT_EQ(Caption(form.ComboBox1), u"57600");
+  EXPECT_EQ(Caption(form.EditBox(2)), Utf16Of(kDefaultRosterLines[0]));
+}
+
+// Port 9 does not open; then port 5, a pseudo-terminal, takes the upload.
+TEST(Win32Form, SendShowsComErrorThenUploadsToCom5AndShowsSunday) {
+  TFormDriver driver("send");
+  std::vector<std::string> lines = {"9", "1"};
+  for (int i = 0; i < TDutyRoster::kLines; ++i)
+    lines.push_back(Gbk(u"第" + Utf8ToUtf16(std::to_string(i)) + u"行  值班 Duty"));
+  driver.WriteSettings(SettingsLines(lines));
+  TForm1& form = driver.Open();
+
+  driver.Post(form.Button1, BM_CLICK);
+  EXPECT_EQ(Caption(form.Handle()), u"Com error");
+  EXPECT_TRUE(driver.ErrorBoxes().empty());
+  EXPECT_EQ(PaintedPage(form.Image1), std::vector<TRgb>(TPageCanvas::kWidth * TPageCanvas::kHeight, kBlack));
+
+  ::SendMessageW(form.UpDown1, UDM_SETPOS32, 0, 5);
+  const TClockReading before = ReadLocalClock();
+  driver.Post(form.Button1, BM_CLICK);
+  const TClockReading after = ReadLocalClock();
+  EXPECT_TRUE(driver.ErrorBoxes().empty());
+  EXPECT_EQ(Caption(form.Handle()), u"Com error") << "nothing sets the caption back";
+
+  // Sunday's page of the week sent, at the moment the upload read the clock.
+  TDutyRoster roster;
+  for (int i = 0; i < TDutyRoster::kLines; ++i) roster.SetLineAt(i, lines[i + 2]);
+  TPageFont font(OpenPageGlyphSource());
+  const std::vector<TRgb> painted = PaintedPage(form.Image1);
+  bool matched = false;
+  for (const TClockReading& clock : {before, after}) {
+    TPageCanvas canvas;
+    SetUpPageCanvas(canvas, font);
+    UploadStream(roster, canvas, clock);
+    matched = matched || painted == CanvasPixels(canvas);
+  }
+  EXPECT_TRUE(matched) << "Image1 does not show Sunday's page pixel for pixel";
+}
+
+// The edits of the close test, for the script to build the file the Linux
+// window saves for them: close-saves/edits.txt, UTF-8.
+const std::vector<std::u16string> kCloseEdits = {
+    u"值班领导  张三", u"", u"  leading and trailing  ", u"一二三四五六七八九十一二三四五六七八九十长行",
+};
+
+TEST(Win32Form, CloseSavesTheEditsAndEndsTheWindow) {
+  TFormDriver driver("close-saves");
+  TForm1& form = driver.Open();
+  std::ofstream edits("close-saves\\edits.txt", std::ios::binary);
+  for (int i = 0; i < TDutyRoster::kLines; ++i) {
+    std::u16string text = kCloseEdits[i % kCloseEdits.size()] + Utf8ToUtf16(std::to_string(i));
+    if (i == 5) text.assign(300, u'长');  // longer than 255 bytes
+    ::SendMessageW(form.RosterEdits[i], WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Wide(text).c_str()));
+    edits << Utf16ToUtf8(text) << "\n";
+  }
+  ::SendMessageW(form.Edit1, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"7"));
+  ::SendMessageW(form.ComboBox1, CB_SETCURSEL, 1, 0);
+  edits << "7\n1\n";
+  edits.close();
+
+  driver.Post(form.Button2, BM_CLICK);
+  EXPECT_TRUE(form.Closed());
+  EXPECT_TRUE(driver.ErrorBoxes().empty());
+  const std::string saved = driver.ReadSettings();
+  EXPECT_EQ(saved.substr(0, 6), "7\r\n1\r\n");
+}
+
+TEST(Win32Form, ReadOnlyFileKeepsTheWindowOpenAndEveryCloseTriesAgain) {
+  TFormDriver driver("read-only");
+  driver.WriteSettings(SettingsLines({"4", "0"}));
+  TForm1& form = driver.Open();
+  ::SetFileAttributesA(driver.SettingsPath().c_str(), FILE_ATTRIBUTE_READONLY);
+  driver.Post(form.Handle(), WM_CLOSE);
+  driver.Post(form.Button2, BM_CLICK);
+  ::SetFileAttributesA(driver.SettingsPath().c_str(), FILE_ATTRIBUTE_NORMAL);
+  ASSERT_EQ(driver.ErrorBoxes().size(), 2u);
+  for (const TFormDriver::TErrorBox& box : driver.ErrorBoxes()) {
+    EXPECT_EQ(box.caption, u"Orvessa");
+    EXPECT_EQ(box.text, u"File access denied.");
+    EXPECT_TRUE(box.formVisible);
+  }
+  EXPECT_FALSE(form.Closed());
+  EXPECT_TRUE(::IsWindowVisible(form.Handle()));
+  EXPECT_EQ(driver.ReadSettings(), SettingsLines({"4", "0"}));
+}
+
+TEST(Win32Form, SessionEndSavesWithoutABox) {
+  TFormDriver driver("session-end");
+  TForm1& form = driver.Open();
+  ::SendMessageW(form.Edit1, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"6"));
+  EXPECT_EQ(::SendMessageW(form.Handle(), WM_QUERYENDSESSION, 0, 0), TRUE);
+  ::SendMessageW(form.Handle(), WM_ENDSESSION, TRUE, 0);
+  EXPECT_EQ(driver.ReadSettings().substr(0, 3), "6\r\n");
+  ::SetFileAttributesA(driver.SettingsPath().c_str(), FILE_ATTRIBUTE_READONLY);
+  ::SendMessageW(form.Handle(), WM_ENDSESSION, TRUE, 0);
+  ::SetFileAttributesA(driver.SettingsPath().c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_TRUE(driver.ErrorBoxes().empty());
+}
+
+TEST(Win32Form, TabWalksTheWindowsChildrenInOrder) {
+  TFormDriver driver("tab-order");
+  TForm1& form = driver.Open();
+  ::SetFocus(form.Button1);
+  const std::vector<HWND> expected = {form.Button2,  form.Edit1,      form.ComboBoxEdit(),
+                                      form.PageControl1, form.EditBox(2), form.EditBox(3),
+                                      form.EditBox(4), form.EditBox(5), form.Button1};
+  std::vector<HWND> walked;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    driver.Post(::GetFocus(), WM_KEYDOWN, VK_TAB);
+    walked.push_back(::GetFocus());
+  }
+  EXPECT_EQ(walked, expected);
+
+  // On Sunday's page the Tab key goes from the tabs to Sunday's lines.
+  ::SendMessageW(form.PageControl1, TCM_SETCURSEL, 6, 0);
+  ::SetFocus(form.PageControl1);
+  driver.Post(::GetFocus(), WM_KEYDOWN, VK_TAB);
+  EXPECT_EQ(::GetFocus(), form.EditBox(26));
+}
+
+TEST(Win32Form, SpinStaysWithinOneToNine) {
+  struct Row {
+    const char* fileLine;  // line 1 of zhiban.ini
+    int startsAt;
+    UINT key;              // pressed in Edit1
+    int endsAt;
+  };
+  const Row rows[] = {
+      {"1", 1, VK_DOWN, 1}, {"9", 9, VK_UP, 9},   {"4", 4, VK_UP, 5},
+      {"4", 4, VK_DOWN, 3}, {"0", 1, VK_DOWN, 1}, {"99", 9, VK_UP, 9},
+      {"-3", 1, VK_UP, 2},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.fileLine);
+    TFormDriver driver("spin");
+    driver.WriteSettings(SettingsLines({row.fileLine, "0"}));
+    TForm1& form = driver.Open();
+    EXPECT_EQ(Position(form.UpDown1), row.startsAt);
+    ::SetFocus(form.Edit1);
+    driver.Post(form.Edit1, WM_KEYDOWN, row.key);
+    EXPECT_EQ(Position(form.UpDown1), row.endsAt);
+    EXPECT_EQ(Caption(form.Edit1), Utf8ToUtf16(std::to_string(row.endsAt)));
+  }
+  // A typed number outside the range, or no number, is no position.
+  TFormDriver driver("spin-typed");
+  TForm1& form = driver.Open();
+  for (const wchar_t* typed : {L"12", L"0", L"x"}) {
+    ::SendMessageW(form.Edit1, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed));
+    EXPECT_EQ(form.PortPosition(), 1);
+  }
+  ::SendMessageW(form.Edit1, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"8"));
+  EXPECT_EQ(form.PortPosition(), 8);
+}
+
+TEST(Win32Form, SpeedBoxCompletesTypedText) {
+  struct Row {
+    std::u16string keys;  // \b is Backspace
+    int entry;
+    std::u16string text;
+    DWORD selStart, selEnd;
+  };
+  const Row rows[] = {
+      {u"1", 1, u"115200", 1, 6},   {u"5", 0, u"57600", 1, 5},   {u"57", 0, u"57600", 2, 5},
+      {u"115", 1, u"115200", 3, 6}, {u"58", -1, u"58", 2, 2},    {u"9", -1, u"9", 1, 1},
+      {u"5\b", -1, u"5", 1, 1},     {u"5\b\b", -1, u"", 0, 0},   {u"11\b", -1, u"11", 2, 2},
+      {u"1152000", -1, u"1152000", 7, 7},
+  };
+  TFormDriver driver("complete");
+  TForm1& form = driver.Open();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(Utf16ToUtf8(row.keys));
+    form.SelectSpeed(-1);
+    ::SetFocus(form.ComboBoxEdit());
+    for (char16_t key : row.keys) driver.Post(form.ComboBoxEdit(), WM_CHAR, key);
+    EXPECT_EQ(ComboChoice(form), row.entry);
+    EXPECT_EQ(Caption(form.ComboBox1), row.text);
+    DWORD start = 0;
+    DWORD end = 0;
+    ::SendMessageW(form.ComboBoxEdit(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, row.selStart);
+    EXPECT_EQ(end, row.selEnd);
+  }
+}
+
+TEST(Win32Form, AllSevenTabsAreVisibleInSeveralRows) {
+  TFormDriver driver("tabs");
+  TForm1& form = driver.Open();
+  RECT client;
+  ::GetClientRect(form.PageControl1, &client);
+  EXPECT_GE(::SendMessageW(form.PageControl1, TCM_GETROWCOUNT, 0, 0), 2);
+  std::vector<RECT> tabs;
+  for (int i = 0; i < 7; ++i) {
+    SCOPED_TRACE(i);
+    wchar_t text[16] = {};
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = 16;
+    ::SendMessageW(form.PageControl1, TCM_GETITEMW, i, reinterpret_cast<LPARAM>(&item));
+    EXPECT_EQ(Utf16(text), Utf8ToUtf16(kDayTabCaptions[i]));
+    RECT tab;
+    ASSERT_TRUE(::SendMessageW(form.PageControl1, TCM_GETITEMRECT, i, reinterpret_cast<LPARAM>(&tab)));
+    EXPECT_GE(tab.left, client.left);
+    EXPECT_GE(tab.top, client.top);
+    EXPECT_LE(tab.right, client.right);
+    for (const RECT& other : tabs) {
+      RECT overlap;
+      EXPECT_FALSE(::IntersectRect(&overlap, &tab, &other));
+    }
+    tabs.push_back(tab);
+  }
+  // Choosing a page shows its sheet and only that.
+  for (int i = 6; i >= 0; --i) {
+    ::SendMessageW(form.PageControl1, TCM_SETCURSEL, i, 0);
+    for (int k = 0; k < 7; ++k) EXPECT_EQ(::IsWindowVisible(form.TabSheets[k]) != 0, k == i) << i << " " << k;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_TAB_CLASSES | ICC_UPDOWN_CLASS};
+  ::InitCommonControlsEx(&controls);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
