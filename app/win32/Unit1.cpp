@@ -12,7 +12,7 @@
 #include "app/win32/window_class.h"
 #include "app/win32/window_font.h"
 #include "roster/link_settings.h"
-#include "roster/utf8_text.h"
+#include "text/utf8_text.h"
 
 namespace {
 

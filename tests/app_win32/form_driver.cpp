@@ -1,4 +1,4 @@
-#include "tests/app_win32/form_driver.h"
+#include "form_driver.h"
 
 #include <fstream>
 #include <iterator>

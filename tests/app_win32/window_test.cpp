@@ -16,8 +16,8 @@
 #include "link/upload.h"
 #include "panel/page_font.h"
 #include "roster/gbk_text.h"
-#include "roster/utf8_text.h"
-#include "tests/app_win32/form_driver.h"
+#include "text/utf8_text.h"
+#include "form_driver.h"
 
 namespace {
 
