@@ -18,10 +18,11 @@ window=(
 )
 # The tests and benchmarks, the Windows build under Wine.
 # unifont brings GNU Unifont's .hex source, which the page tests check the
-# drawn glyphs against.
+# drawn glyphs against; the Windows window's tests run in an Xvfb display,
+# with Wine's own fonts for the caption buttons.
 testing=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  g++-mingw-w64-x86-64-posix googletest wine64 wine zip
+  g++-mingw-w64-x86-64-posix googletest wine64 wine zip xvfb fonts-wine
   unifont
 )
 # The Debian package: CPack's dependency list through dpkg-shlibdeps.

@@ -48,22 +48,27 @@ fi
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-# The core tests. GoogleTest's summary gives the counts; a program that
-# ends without one failed as a whole.
-for suite in text_tests roster_tests panel_tests link_tests sim_tests presenter_tests cli_core_tests; do
-  out=$(cd "$tmp" && wine "$bin/$suite.exe" --gtest_brief=1 2>&1)
-  status=$?
-  out=$(tr -d '\r' <<<"$out")
+# gtest_counts PROGRAM STATUS OUTPUT: GoogleTest's summary gives the counts;
+# a program that ends without one failed as a whole.
+gtest_counts() {
+  local out
+  out=$(tr -d '\r' <<<"$3")
   ok=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\{0,1\}\.$/\1/p' <<<"$out")
   bad=$(sed -n 's/^\[  FAILED  \] \([0-9]*\) tests\{0,1\}, listed below:$/\1/p' <<<"$out")
   passed=$((passed + ${ok:-0}))
   if [[ -n $bad ]]; then
     failed=$((failed + bad))
     echo "$out"
-  elif [[ -z $ok || $status -ne 0 ]]; then
+  elif [[ -z $ok || $2 -ne 0 ]]; then
     echo "$out"
-    fail "$suite.exe ended with status $status"
+    fail "$1 ended with status $2"
   fi
+}
+
+# The core tests.
+for suite in text_tests roster_tests panel_tests link_tests sim_tests presenter_tests cli_core_tests; do
+  out=$(cd "$tmp" && wine "$bin/$suite.exe" --gtest_brief=1 2>&1)
+  gtest_counts "$suite.exe" $? "$out"
 done
 
 # Every byte and byte pair through both platforms' GBK tables and page fonts.
@@ -176,17 +181,27 @@ check "the address went out with mark parity and the rest with space:$parity" \
 check "the line is left at: $(sed -n 's/^end: //p' <<<"$report")" \
   grep -qx 'end: 38400 bit/s, 8 data bits, none parity, 1 stop bit' <<<"$report"
 
-# The whole upload unchanged: the Linux stream of the moment in its header.
-read -r _ yy _ mo dd hh mi ss < <(od -An -tu1 -N8 "$tmp/send/line.bin")
-at=$(printf '20%02d-%02d-%02d %02d:%02d:%02d' "${yy:-0}" "${mo:-0}" "${dd:-0}" "${hh:-0}" "${mi:-0}" "${ss:-0}")
-(cd "$tmp/send" && "$linux/bin/orvessa-cli" stream --at "$at" --out expected.bin)
-off=$(($(date +%s) - $(date -d "$at" +%s 2>/dev/null || echo 0)))
-check "the clock sent, $at, is not the local time now" test "${off#-}" -lt 120
-check "the upload to COM5 differs from Linux's stream at $at" \
-  cmp "$tmp/send/expected.bin" "$tmp/send/line.bin"
-received=$(od -An -tx1 -v "$tmp/send/line.bin")
-for byte in 0a 0d 11 13 00; do
-  check "no byte $byte in the upload to COM5" grep -qw "$byte" <<<"$received"
-done
+# check_upload DIR: DIR/line.bin, what reached COM5, is the whole upload
+# unchanged: the Linux stream for DIR/zhiban.ini at the moment in its header.
+check_upload() {
+  local yy mo dd hh mi ss at off received byte
+  read -r _ yy _ mo dd hh mi ss < <(od -An -tu1 -N8 "$1/line.bin")
+  at=$(printf '20%02d-%02d-%02d %02d:%02d:%02d' "${yy:-0}" "${mo:-0}" "${dd:-0}" "${hh:-0}" "${mi:-0}" "${ss:-0}")
+  (cd "$1" && "$linux/bin/orvessa-cli" stream --at "$at" --out expected.bin)
+  off=$(($(date +%s) - $(date -d "$at" +%s 2>/dev/null || echo 0)))
+  check "the clock sent, $at, is not the local time now" test "${off#-}" -lt 120
+  check "the upload to COM5 differs from Linux's stream at $at" \
+    cmp "$1/expected.bin" "$1/line.bin"
+  received=$(od -An -tx1 -v "$1/line.bin")
+  for byte in 0a 0d 11 13 00; do
+    check "no byte $byte in the upload to COM5" grep -qw "$byte" <<<"$received"
+  done
+}
+check_upload "$tmp/send"
+
+# The window, in a display and a prefix of its own.
+source "$root/scripts/wine-window-tests.sh"
+run_window_tests
+stop_window_session
 
 finish

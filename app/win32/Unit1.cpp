@@ -11,6 +11,7 @@
 #include "app/win32/wide_text.h"
 #include "app/win32/window_class.h"
 #include "app/win32/window_font.h"
+#include "orvessa_version.h"
 #include "roster/link_settings.h"
 #include "text/utf8_text.h"
 
@@ -166,8 +167,9 @@ void TForm1::CreateControls() {
   ::SetWindowSubclass(PageControl1, &PageControlProc, 0, reinterpret_cast<DWORD_PTR>(this));
   ::SendMessageW(PageControl1, TCM_SETCURSEL, 0, 0);
 
-  Label3 = Create(WC_STATICW, L"Orvessa 3.2 \u00b7 LED \u503c\u73ed\u663e\u793a\u5c4f",
-                  SS_LEFT | SS_NOPREFIX, 0, handle_, kLabel3, 208, 184, 180, 12);
+  const std::wstring notice = L"Orvessa " + Wide(Utf8ToUtf16(kOrvessaVersion)) +
+                              L" \u00b7 LED \u503c\u73ed\u663e\u793a\u5c4f";  // · LED 值班显示屏
+  Label3 = Create(WC_STATICW, notice.c_str(), SS_LEFT | SS_NOPREFIX, 0, handle_, kLabel3, 208, 184, 180, 12);
 
   // Labels grow to their text, as a face other than SimSun may be wider.
   FitToText(Label1);

@@ -225,6 +225,8 @@ TEST(Win32Form, SendShowsComErrorThenUploadsToCom5AndShowsSunday) {
   std::vector<std::string> lines = {"9", "1"};
   for (int i = 0; i < TDutyRoster::kLines; ++i)
     lines.push_back(Gbk(u"第" + Utf8ToUtf16(std::to_string(i)) + u"行  值班 Duty"));
+  // These pack into the bytes a cooked line would change (0x0A 0x0D 0x11 0x13).
+  lines[3] = Gbk(u"徽鄂癌徽鄂癌徽鄂");
   driver.WriteSettings(SettingsLines(lines));
   TForm1& form = driver.Open();
 
