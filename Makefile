@@ -71,7 +71,7 @@ $(WINDOWS_BUILD)/build.ninja: Makefile
 windows: setup-test $(WINDOWS_BUILD)/build.ninja
 	cmake --build $(WINDOWS_BUILD)
 
-# What a Windows user needs: the tool, the page font it falls back to, a
+# What a Windows user needs: the program, the tool, the page font they fall back to, a
 # README and the licences, the texts with Windows line ends (zip -l).
 windows-dist: windows
 	rm -rf $(WINDOWS_BUILD)/orvessa-cli-windows.zip $(WINDOWS_BUILD)/dist
@@ -79,7 +79,7 @@ windows-dist: windows
 	cp packaging/windows/README.txt $(WINDOWS_BUILD)/dist/
 	cp LICENSE $(WINDOWS_BUILD)/dist/LICENSE.txt
 	cat /usr/share/doc/fonts-unifont/copyright /usr/share/common-licenses/GPL-2 >$(WINDOWS_BUILD)/dist/unifont-LICENSE.txt
-	cd $(WINDOWS_BUILD)/bin && zip -q ../orvessa-cli-windows.zip orvessa-cli.exe unifont.otf
+	cd $(WINDOWS_BUILD)/bin && zip -q ../orvessa-cli-windows.zip orvessa.exe orvessa-cli.exe unifont.otf
 	cd $(WINDOWS_BUILD)/dist && zip -q -l ../orvessa-cli-windows.zip README.txt LICENSE.txt unifont-LICENSE.txt
 	@echo "$(WINDOWS_BUILD)/orvessa-cli-windows.zip"
 
