@@ -77,11 +77,12 @@ struct TFontFile {
 // found is checked: a substitute would draw with the wrong metrics.
 TFontFile FindFamily(std::initializer_list<std::string_view> families, std::string_view fileSuffix) {
   TFontFile found;
-  FcConfig* config = FcInitLoadConfigAndFonts();
-  if (!config) return found;
+  // The process's one configuration, which a window toolkit has often loaded
+  // already: loading a private one costs a second parse of every file.
+  if (!FcInit()) return found;
   FcPattern* pattern = FcPatternCreate();
   FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, nullptr);
-  FcFontSet* fonts = FcFontList(config, pattern, objects);
+  FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
   for (int i = 0; fonts && i < fonts->nfont && found.path.empty(); ++i) {
     FcPattern* font = fonts->fonts[i];
     FcChar8* file = nullptr;
@@ -101,7 +102,6 @@ TFontFile FindFamily(std::initializer_list<std::string_view> families, std::stri
   if (fonts) FcFontSetDestroy(fonts);
   FcObjectSetDestroy(objects);
   FcPatternDestroy(pattern);
-  FcConfigDestroy(config);
   return found;
 }
 

@@ -19,11 +19,12 @@ window=(
 # The tests and benchmarks, the Windows build under Wine.
 # unifont brings GNU Unifont's .hex source, which the page tests check the
 # drawn glyphs against; the Windows window's tests run in an Xvfb display,
-# with Wine's own fonts for the caption buttons.
+# with Wine's own fonts for the caption buttons; the start-up bench waits
+# for the window through libxcb.
 testing=(
   libgtest-dev libgmock-dev libbenchmark-dev
   g++-mingw-w64-x86-64-posix googletest wine64 wine zip xvfb fonts-wine
-  unifont
+  unifont libxcb1-dev
 )
 # The Debian package: CPack's dependency list through dpkg-shlibdeps.
 packaging=(

@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -801,6 +802,8 @@ int RunWindowTests(int argc, char** argv) {
 }
 
 int SaveWindowPicture(const char* path) {
+  // Named from where the program was started, before it moves away.
+  const QString target = QFileInfo(QString::fromLocal8Bit(path)).absoluteFilePath();
   QTemporaryDir dir;
   QDir::setCurrent(dir.path());
   TClockReading clock;
@@ -812,7 +815,7 @@ int SaveWindowPicture(const char* path) {
   form.Button1Click();  // the preview then holds Sunday's page
   if (!QTest::qWaitForWindowExposed(&form)) return 1;
   QTest::qWait(200);
-  return form.grab().save(QString::fromLocal8Bit(path)) ? 0 : 1;
+  return form.grab().save(target) ? 0 : 1;
 }
 
 #include "window_test.moc"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,7 @@ struct TSendFailure {
   int failingCall;  // of the port, -1 for none
   std::u16string box;
   std::size_t bytesWritten;
+  friend void PrintTo(const TSendFailure& c, std::ostream* out) { *out << c.name; }
 };
 
 class PresenterSendFailureTest : public PresenterTest,
@@ -225,6 +227,7 @@ struct TFailedLoad {
   const char* name;
   std::string file;
   bool unreadable;
+  friend void PrintTo(const TFailedLoad& c, std::ostream* out) { *out << c.name; }
 };
 
 class PresenterFailedLoadTest : public PresenterTest,
