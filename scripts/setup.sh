@@ -19,12 +19,11 @@ window=(
 # The tests and benchmarks, the Windows build under Wine.
 # unifont brings GNU Unifont's .hex source, which the page tests check the
 # drawn glyphs against; the Windows window's tests run in an Xvfb display,
-# with Wine's own fonts for the caption buttons; the start-up bench waits
-# for the window through libxcb.
+# with Wine's own fonts for the caption buttons.
 testing=(
   libgtest-dev libgmock-dev libbenchmark-dev
   g++-mingw-w64-x86-64-posix googletest wine64 wine zip xvfb fonts-wine
-  unifont libxcb1-dev
+  unifont
 )
 # The Debian package: CPack's dependency list through dpkg-shlibdeps.
 packaging=(
