@@ -6,26 +6,13 @@
 
 #include "link/drain_bound.h"
 #include "link/link_error.h"
+#include "roster/windows_error_text_win32.h"
 
 namespace {
 
-std::string SystemText(DWORD error) {
-  char* text = nullptr;
-  const DWORD n = ::FormatMessageA(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-  std::string out = n > 0 ? std::string(text, n) : "";
-  if (text) ::LocalFree(text);
-  // The system's texts end in ".\r\n"; the error box adds its own full stop.
-  while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == '.' ||
-                          out.back() == ' '))
-    out.pop_back();
-  return out.empty() ? "error " + std::to_string(error) : out;
-}
-
 // "Cannot write to com1: <the system's text>".
 ELinkError PortWindowsError(const std::string& action, const std::string& portName, DWORD error) {
-  return ELinkError("Cannot " + action + " " + portName + ": " + SystemText(error));
+  return ELinkError("Cannot " + action + " " + portName + ": " + WindowsErrorText(error));
 }
 
 TPortOpening OpenDevice(const std::string& device, std::string name) {
@@ -153,7 +140,7 @@ TPortFailure PortFailureOfWindowsError(const std::string& device, DWORD error) {
     case ERROR_SHARING_VIOLATION: fault = TPortFault::Held; break;
     default: break;
   }
-  return {fault, device, static_cast<int>(error), SystemText(error)};
+  return {fault, device, static_cast<int>(error), WindowsErrorText(error)};
 }
 
 TPortOpening OpenPanelPort(int portNumber) {

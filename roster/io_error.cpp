@@ -1,12 +1,13 @@
 #include "roster/io_error.h"
 
 #include <cerrno>
-#include <string>
+#include <cstring>
 
 namespace {
 
-std::string InOutMessage(int code) {
+std::string InOutMessage(int code, const std::string& systemText) {
   switch (code) {
+    case EInOutError::kUnmapped: return "I/O error: " + systemText;
     case EInOutError::kFileNotFound: return "File not found";
     case EInOutError::kInvalidFilename: return "Invalid filename";
     case EInOutError::kTooManyOpenFiles: return "Too many open files";
@@ -18,9 +19,10 @@ std::string InOutMessage(int code) {
 
 }  // namespace
 
-EInOutError::EInOutError(int code) : std::runtime_error(InOutMessage(code)), code_(code) {}
+EInOutError::EInOutError(int code, std::string systemText)
+    : std::runtime_error(InOutMessage(code, systemText)), code_(code), systemText_(std::move(systemText)) {}
 
-int InOutCodeFromErrno(int errnoValue) {
+int InOutCodeFromErrno(int errnoValue, TFileDirection direction) {
   switch (errnoValue) {
     case ENOENT: return EInOutError::kFileNotFound;
     case ENOTDIR:
@@ -31,10 +33,19 @@ int InOutCodeFromErrno(int errnoValue) {
     case EPERM:
     case EROFS:
     case EISDIR: return EInOutError::kAccessDenied;
+    case EIO: return direction == TFileDirection::Read ? EInOutError::kReadFault : EInOutError::kWriteFault;
+    case ETXTBSY:
+    case EBUSY: return EInOutError::kSharingViolation;
 #ifdef EDQUOT  // not in Windows' errno.h
     case EDQUOT:
 #endif
     case ENOSPC: return EInOutError::kDiskFull;
-    default: return errnoValue;
+    case EFBIG: return EInOutError::kFileTooLarge;
+    case ELOOP: return EInOutError::kCantResolveFilename;
+    default: return EInOutError::kUnmapped;
   }
+}
+
+EInOutError InOutErrorFromErrno(int errnoValue, TFileDirection direction) {
+  return EInOutError(InOutCodeFromErrno(errnoValue, direction), std::strerror(errnoValue));
 }

@@ -1,32 +1,52 @@
 #pragma once
 
 #include <stdexcept>
+#include <string>
 
-// An input/output failure of the settings file. Code() is the number the
-// messages are keyed by; what() is exactly the message users see:
+// An input/output failure of a file (the settings file, or a file the tool
+// reads or writes). Code() is the Windows number the messages are keyed by;
+// what() is exactly the message users see:
 //   2 "File not found", 3 "Invalid filename", 4 "Too many open files",
 //   5 "File access denied", 106 "Invalid numeric input",
-//   any other code "I/O error <code>".
-// No full stop: the error box adds it.
+//   any other code "I/O error <code>",
+//   kUnmapped "I/O error: <the system's text>".
+// No full stop: the error box adds it. SystemText() is the operating
+// system's own words for the failure ("No space left on device"), empty
+// when there were none (a bad number).
 class EInOutError : public std::runtime_error {
  public:
+  static constexpr int kUnmapped = 0;  // an errno with no Windows code
   static constexpr int kFileNotFound = 2;
   static constexpr int kInvalidFilename = 3;
   static constexpr int kTooManyOpenFiles = 4;
   static constexpr int kAccessDenied = 5;
+  static constexpr int kWriteFault = 29;
+  static constexpr int kReadFault = 30;
+  static constexpr int kSharingViolation = 32;
   static constexpr int kInvalidNumericInput = 106;
   static constexpr int kDiskFull = 112;
+  static constexpr int kFileTooLarge = 223;
+  static constexpr int kCantResolveFilename = 1921;
 
-  explicit EInOutError(int code);
+  explicit EInOutError(int code, std::string systemText = "");
 
   int Code() const { return code_; }
+  const std::string& SystemText() const { return systemText_; }
 
  private:
   int code_;
+  std::string systemText_;
 };
+
+// Which way a failed call went: EIO reads differently for each.
+enum class TFileDirection { Read, Write };
 
 // The error code for an errno value, so that a failure reads the same on
 // every system: ENOENT 2; ENOTDIR, ENAMETOOLONG 3; EMFILE, ENFILE 4;
-// EACCES, EPERM, EROFS, EISDIR 5; ENOSPC, EDQUOT 112; any other errno is
-// its own code.
-int InOutCodeFromErrno(int errnoValue);
+// EACCES, EPERM, EROFS, EISDIR 5; EIO 30 reading, 29 writing;
+// ETXTBSY, EBUSY 32; ENOSPC, EDQUOT 112; EFBIG 223; ELOOP 1921;
+// any other errno kUnmapped.
+int InOutCodeFromErrno(int errnoValue, TFileDirection direction);
+
+// EInOutError for a failed call that left `errnoValue`, with the system's text.
+EInOutError InOutErrorFromErrno(int errnoValue, TFileDirection direction);

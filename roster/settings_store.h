@@ -1,25 +1,50 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
-// Whole-file access to the settings file, one backend per platform.
+// Whole-file access, one backend per platform: the settings file, and every
+// file the tool reads or writes, go through here.
 class TSettingsStore {
  public:
+  // A settings file is a few KB; one beyond this is no roster.
+  static constexpr std::size_t kMaxSettingsBytes = 1 << 20;
+
   virtual ~TSettingsStore() = default;
 
-  // The file's bytes, or nullopt when no file of that name exists (a
-  // directory of that name counts as none). The file is closed again on
-  // every way out. Throws EInOutError when opening or reading fails.
+  // The bytes of the regular file at `path` (symbolic links followed), or
+  // nullopt when there is none: no such name, or a directory, FIFO, device
+  // or socket, which are opened without waiting for anything. Throws
+  // EInOutError when opening or reading fails, and "I/O error 223" (file
+  // too large) for a file of more than kMaxSettingsBytes, before reading it.
+  // The file is closed again on every way out.
   virtual std::optional<std::string> ReadFile(const std::string& path) = 0;
 
-  // Makes `bytes` the file's whole content, or leaves the previous file
-  // exactly as it was and nothing new beside it: on a failure no half-written
-  // file is ever in its place. A symbolic link stays and the file it points
-  // to is replaced; the permission bits are kept. Throws EInOutError, with
-  // "File access denied" for a directory or a read-only file (whose
-  // permission bits grant no write, whoever runs the program).
+  // At most `limit` bytes from the start of whatever `path` opens to (a
+  // pipe or a device too), read until its end or the limit. Throws
+  // EInOutError, with "File not found" when there is nothing of that name.
+  virtual std::string ReadAtMost(const std::string& path, std::size_t limit) = 0;
+
+  // Makes `bytes` the file's whole content.
+  // - A regular file is replaced whole: a new file beside it, on disk, then
+  //   renamed over it, so that a failure leaves the previous file exactly as
+  //   it was and nothing beside it. A symbolic link stays and the file it
+  //   points to is replaced; the permission bits, owner and group are kept.
+  // - It is rewritten in place (emptied, written, flushed to disk), and may
+  //   then be left partly written by a failure, when the new file cannot be
+  //   made beside it (a directory the user may not write), when the owner or
+  //   group could not be kept, and when it has several hard links, so that
+  //   every link sees the new content.
+  // - Anything else that exists (a device, a FIFO, a terminal, or a link to
+  //   one) is written in place as any program writes to it; a FIFO nobody
+  //   reads fails at once rather than waiting.
+  // A file-size limit fails the write ("I/O error 223") rather than ending
+  // the program. Temporary files left by a process that no longer runs are
+  // removed. Throws EInOutError, with "File access denied" for a directory
+  // or a read-only file (whose permission bits grant no write, whoever runs
+  // the program).
   virtual void ReplaceFile(const std::string& path, std::string_view bytes) = 0;
 
   // Moves the file `from` to the name `to`, replacing a file of that name.

@@ -1,6 +1,9 @@
 #include "roster/settings_store_posix.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,8 +15,26 @@ namespace {
 // The kernel gives up on longer chains with ELOOP too.
 constexpr int kMaxLinkHops = 40;
 constexpr int kMaxTempAttempts = 100;
+constexpr char kTempMark[] = ".tmp-";
 
-[[noreturn]] void ThrowErrno(int err) { throw EInOutError(InOutCodeFromErrno(err)); }
+[[noreturn]] void ThrowErrno(int err, TFileDirection direction) {
+  throw InOutErrorFromErrno(err, direction);
+}
+[[noreturn]] void ThrowRead(int err) { ThrowErrno(err, TFileDirection::Read); }
+[[noreturn]] void ThrowWrite(int err) { ThrowErrno(err, TFileDirection::Write); }
+
+// While it lives, a file-size limit makes a write fail with EFBIG instead of
+// ending the process with SIGXFSZ (and leaving a temporary file behind).
+class TFileSizeSignalIgnored {
+ public:
+  TFileSizeSignalIgnored() : previous_(std::signal(SIGXFSZ, SIG_IGN)) {}
+  ~TFileSizeSignalIgnored() { std::signal(SIGXFSZ, previous_); }
+  TFileSizeSignalIgnored(const TFileSizeSignalIgnored&) = delete;
+  TFileSizeSignalIgnored& operator=(const TFileSizeSignalIgnored&) = delete;
+
+ private:
+  void (*previous_)(int);
+};
 
 std::string DirectoryPart(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -27,14 +48,14 @@ std::string FollowLinks(std::string path) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) {
       if (errno == ENOENT) return path;
-      ThrowErrno(errno);
+      ThrowWrite(errno);
     }
     if (!S_ISLNK(st.st_mode)) return path;
     // st_size is only a hint (procfs reports 0), so grow until it fits.
     std::string target(st.st_size > 0 ? st.st_size + 1 : 256, '\0');
     for (;;) {
       const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
-      if (n < 0) ThrowErrno(errno);
+      if (n < 0) ThrowWrite(errno);
       if (static_cast<std::size_t>(n) < target.size()) {
         target.resize(n);
         break;
@@ -43,7 +64,29 @@ std::string FollowLinks(std::string path) {
     }
     path = target.starts_with('/') ? target : DirectoryPart(path) + target;
   }
-  ThrowErrno(ELOOP);
+  ThrowWrite(ELOOP);
+}
+
+// Removes "<target>.tmp-<pid>-<n>" files of processes that no longer run:
+// what a save killed halfway left behind.
+void RemoveStaleTemporaries(const std::string& target) {
+  const std::string dir = DirectoryPart(target);
+  const std::string prefix = target.substr(dir.size()) + kTempMark;
+  DIR* listing = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!listing) return;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (!name.starts_with(prefix)) continue;
+    const std::string rest = name.substr(prefix.size());
+    const std::size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string::npos ||
+        rest.find_first_not_of("0123456789-") != std::string::npos)
+      continue;
+    const long pid = std::stol(rest.substr(0, dash));
+    if (pid > 0 && pid != ::getpid() && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+      ::unlink((dir + name).c_str());
+  }
+  ::closedir(listing);
 }
 
 }  // namespace
@@ -58,91 +101,154 @@ ssize_t TPosixSettingsStore::Write(int fd, const void* data, size_t size) {
   return ::write(fd, data, size);
 }
 int TPosixSettingsStore::Fchmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
+int TPosixSettingsStore::Fchown(int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); }
 int TPosixSettingsStore::Fsync(int fd) { return ::fsync(fd); }
 int TPosixSettingsStore::Close(int fd) { return ::close(fd); }
 int TPosixSettingsStore::Rename(const char* from, const char* to) { return ::rename(from, to); }
 
-std::optional<std::string> TPosixSettingsStore::ReadFile(const std::string& path) {
-  const int fd = Open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY, 0);
-  if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
-    ThrowErrno(errno);
-  }
+TUniqueFd TPosixSettingsStore::OpenFd(const std::string& path, int flags, mode_t mode) {
+  int fd;
+  do fd = Open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, mode);
+  while (fd < 0 && errno == EINTR);
+  return TUniqueFd(fd, [this](int f) { return Close(f); });
+}
+
+std::string TPosixSettingsStore::ReadUpTo(int fd, std::size_t limit) {
   std::string bytes;
-  int err = 0;
-  bool isDirectory = false;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    err = errno;
-  } else if (S_ISDIR(st.st_mode)) {
-    isDirectory = true;
-  } else {
-    char chunk[65536];
-    for (;;) {
-      const ssize_t n = Read(fd, chunk, sizeof chunk);
-      if (n > 0) {
-        bytes.append(chunk, n);
-      } else if (n == 0) {
-        break;
-      } else if (errno != EINTR) {
-        err = errno;
-        break;
-      }
-    }
+  char chunk[65536];
+  while (bytes.size() < limit) {
+    const ssize_t n = Read(fd, chunk, std::min(sizeof chunk, limit - bytes.size()));
+    if (n > 0) bytes.append(chunk, n);
+    else if (n == 0) break;
+    else if (errno != EINTR) ThrowRead(errno);
   }
-  if (Close(fd) != 0 && err == 0) err = errno;
-  if (err != 0) ThrowErrno(err);
-  if (isDirectory) return std::nullopt;
   return bytes;
 }
 
+void TPosixSettingsStore::WriteAll(int fd, std::string_view bytes) {
+  for (std::size_t done = 0; done < bytes.size();) {
+    const ssize_t n = Write(fd, bytes.data() + done, bytes.size() - done);
+    if (n >= 0) done += static_cast<std::size_t>(n);
+    else if (errno != EINTR) ThrowWrite(errno);
+  }
+}
+
+std::optional<std::string> TPosixSettingsStore::ReadFile(const std::string& path) {
+  // O_NONBLOCK: a FIFO or a terminal of that name must not hold the open up.
+  TUniqueFd fd = OpenFd(path, O_RDONLY | O_NONBLOCK);
+  if (!fd.IsOpen()) {
+    if (errno == ENOENT || errno == ENOTDIR || errno == ENXIO) return std::nullopt;
+    ThrowRead(errno);
+  }
+  struct stat st {};
+  if (::fstat(fd.Get(), &st) != 0) ThrowRead(errno);
+  if (!S_ISREG(st.st_mode)) return std::nullopt;
+  if (static_cast<unsigned long long>(st.st_size) > kMaxSettingsBytes)
+    throw EInOutError(EInOutError::kFileTooLarge);
+  // One byte beyond the limit tells a file that grew meanwhile.
+  std::string bytes = ReadUpTo(fd.Get(), kMaxSettingsBytes + 1);
+  if (bytes.size() > kMaxSettingsBytes) throw EInOutError(EInOutError::kFileTooLarge);
+  if (fd.Close() != 0) ThrowRead(errno);
+  return bytes;
+}
+
+std::string TPosixSettingsStore::ReadAtMost(const std::string& path, std::size_t limit) {
+  TUniqueFd fd = OpenFd(path, O_RDONLY);
+  if (!fd.IsOpen()) ThrowRead(errno);
+  std::string bytes = ReadUpTo(fd.Get(), limit);
+  if (fd.Close() != 0) ThrowRead(errno);
+  return bytes;
+}
+
+void TPosixSettingsStore::RewriteInPlace(const std::string& path, std::string_view bytes, bool regular) {
+  // Not O_NONBLOCK for a regular file, which it does not concern; for the
+  // rest it keeps a FIFO nobody reads from waiting for ever (ENXIO).
+  TUniqueFd fd = OpenFd(path, regular ? O_WRONLY | O_TRUNC : O_WRONLY | O_NONBLOCK);
+  if (!fd.IsOpen()) ThrowWrite(errno);
+  if (!regular) {
+    // Written as any program writes to it, waiting while a reader is slow.
+    const int flags = ::fcntl(fd.Get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) ThrowWrite(errno);
+  }
+  WriteAll(fd.Get(), bytes);
+  // A device or pipe has no disk to flush to.
+  if (regular && Fsync(fd.Get()) != 0) ThrowWrite(errno);
+  if (fd.Close() != 0) ThrowWrite(errno);
+}
+
 void TPosixSettingsStore::ReplaceFile(const std::string& path, std::string_view bytes) {
+  const TFileSizeSignalIgnored fileSizeSignal;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (S_ISDIR(st.st_mode)) ThrowWrite(EISDIR);
+    RewriteInPlace(path, bytes, false);
+    return;
+  }
   const std::string target = FollowLinks(path);
 
   // rename() would replace a read-only file without a word, and root passes
   // every access check, so the mode bits decide as a read-only attribute would.
-  struct stat st {};
-  bool keepMode = false;
+  bool exists = false;
   if (::stat(target.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) ThrowErrno(EISDIR);
-    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) ThrowErrno(EACCES);
-    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) ThrowErrno(errno);
-    keepMode = true;
+    if (S_ISDIR(st.st_mode)) ThrowWrite(EISDIR);
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) ThrowWrite(EACCES);
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) ThrowWrite(errno);
+    exists = true;
+    // A new file would leave the other names with the old content.
+    if (st.st_nlink > 1) return RewriteInPlace(target, bytes, true);
   } else if (errno != ENOENT) {
-    ThrowErrno(errno);
+    ThrowWrite(errno);
   }
+  RemoveStaleTemporaries(target);
 
   // Created with 0666 so a new file gets the umask's bits.
   std::string temp;
-  int fd = -1;
-  for (int attempt = 0; fd < 0; ++attempt) {
-    temp = target + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-    fd = Open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd < 0 && (errno != EEXIST || attempt + 1 == kMaxTempAttempts)) ThrowErrno(errno);
+  TUniqueFd fd;
+  for (int attempt = 0; !fd.IsOpen(); ++attempt) {
+    temp = target + kTempMark + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+    fd = OpenFd(temp, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (fd.IsOpen()) break;
+    // A directory the user may not write, holding a file they may: the
+    // plain rewrite the file allows.
+    if (exists && (errno == EACCES || errno == EPERM)) return RewriteInPlace(target, bytes, true);
+    if (errno != EEXIST || attempt + 1 == kMaxTempAttempts) ThrowWrite(errno);
   }
 
-  auto fail = [&](int err, bool closed) {
-    if (!closed) Close(fd);
+  auto discard = [&] {
+    fd.Close();
     ::unlink(temp.c_str());
-    ThrowErrno(err);
   };
-  for (std::size_t done = 0; done < bytes.size();) {
-    const ssize_t n = Write(fd, bytes.data() + done, bytes.size() - done);
-    if (n >= 0) {
-      done += static_cast<std::size_t>(n);
-    } else if (errno != EINTR) {
-      fail(errno, false);
-    }
+  auto fail = [&](int err) {
+    discard();
+    ThrowWrite(err);
+  };
+  try {
+    WriteAll(fd.Get(), bytes);
+  } catch (const EInOutError&) {
+    discard();
+    throw;
   }
-  if (keepMode && Fchmod(fd, st.st_mode & 07777) != 0) fail(errno, false);
+  if (exists) {
+    if (Fchmod(fd.Get(), st.st_mode & 07777) != 0) fail(errno);
+    struct stat made {};
+    if (::fstat(fd.Get(), &made) != 0) fail(errno);
+    if ((made.st_uid != st.st_uid || made.st_gid != st.st_gid) &&
+        Fchown(fd.Get(), st.st_uid, st.st_gid) != 0) {
+      // Only root may give a file away: keep the owner by writing in place.
+      discard();
+      return RewriteInPlace(target, bytes, true);
+    }
+    // chown clears the set-user-ID and set-group-ID bits.
+    if ((st.st_mode & (S_ISUID | S_ISGID)) != 0 && Fchmod(fd.Get(), st.st_mode & 07777) != 0) fail(errno);
+  }
   // On disk before the rename, so a crash leaves the old file or the whole new one.
-  if (Fsync(fd) != 0) fail(errno, false);
-  if (Close(fd) != 0) fail(errno, true);
-  if (Rename(temp.c_str(), target.c_str()) != 0) fail(errno, true);
+  if (Fsync(fd.Get()) != 0) fail(errno);
+  if (fd.Close() != 0) fail(errno);
+  if (Rename(temp.c_str(), target.c_str()) != 0) fail(errno);
 }
 
 void TPosixSettingsStore::RenameFile(const std::string& from, const std::string& to) {
-  if (Rename(from.c_str(), to.c_str()) != 0) ThrowErrno(errno);
+  if (Rename(from.c_str(), to.c_str()) != 0) ThrowWrite(errno);
 }
 
 TSettingsStore& SystemSettingsStore() {

@@ -3,15 +3,17 @@
 #include <sys/types.h>
 
 #include "roster/settings_store.h"
+#include "roster/unique_fd.h"
 
 // The settings store on POSIX systems. A replacement is written to a new
-// file beside the target, flushed to disk and renamed over the target.
-// The system calls whose failure matters go through the virtual members,
-// so that a test can make any one of them fail; each returns what the
-// system call returns and leaves errno set the same way.
+// file "<name>.tmp-<pid>-<n>" beside the target, flushed to disk and renamed
+// over the target. The system calls whose failure matters go through the
+// virtual members, so that a test can make any one of them fail; each
+// returns what the system call returns and leaves errno set the same way.
 class TPosixSettingsStore : public TSettingsStore {
  public:
   std::optional<std::string> ReadFile(const std::string& path) override;
+  std::string ReadAtMost(const std::string& path, std::size_t limit) override;
   void ReplaceFile(const std::string& path, std::string_view bytes) override;
   void RenameFile(const std::string& from, const std::string& to) override;
 
@@ -20,7 +22,15 @@ class TPosixSettingsStore : public TSettingsStore {
   virtual ssize_t Read(int fd, void* buffer, size_t size);
   virtual ssize_t Write(int fd, const void* data, size_t size);
   virtual int Fchmod(int fd, mode_t mode);
+  virtual int Fchown(int fd, uid_t owner, gid_t group);
   virtual int Fsync(int fd);
   virtual int Close(int fd);
   virtual int Rename(const char* from, const char* to);
+
+ private:
+  // The descriptor of Open, closed through Close; -1 with errno as Open left it.
+  TUniqueFd OpenFd(const std::string& path, int flags, mode_t mode = 0);
+  std::string ReadUpTo(int fd, std::size_t limit);
+  void WriteAll(int fd, std::string_view bytes);
+  void RewriteInPlace(const std::string& path, std::string_view bytes, bool regular);
 };

@@ -1,17 +1,19 @@
 #include "roster/settings_store_win32.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "text/ansi_path_win32.h"
 #include "roster/io_error.h"
+#include "roster/windows_error_text_win32.h"
 
 namespace {
 
 constexpr int kMaxTempAttempts = 100;
 
 [[noreturn]] void ThrowWindowsError(DWORD error) {
-  throw EInOutError(InOutCodeFromWindowsError(error));
+  throw EInOutError(InOutCodeFromWindowsError(error), WindowsErrorText(error));
 }
 
 bool IsNotFound(DWORD error) {
@@ -48,6 +50,43 @@ BOOL TWin32SettingsStore::Move(const wchar_t* from, const wchar_t* to) {
   return ::MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }
 
+std::string TWin32SettingsStore::ReadUpTo(HANDLE h, std::size_t limit) {
+  std::string bytes;
+  DWORD error = ERROR_SUCCESS;
+  char chunk[65536];
+  while (bytes.size() < limit) {
+    DWORD got = 0;
+    if (!Read(h, chunk, static_cast<DWORD>(std::min(sizeof chunk, limit - bytes.size())), &got)) {
+      error = ::GetLastError();
+      break;
+    }
+    if (got == 0) break;
+    bytes.append(chunk, got);
+  }
+  if (!Close(h) && error == ERROR_SUCCESS) error = ::GetLastError();
+  if (error != ERROR_SUCCESS) ThrowWindowsError(error);
+  return bytes;
+}
+
+void TWin32SettingsStore::WriteAndClose(HANDLE h, std::string_view bytes, bool flush,
+                                        const std::function<void()>& onFailure) {
+  auto fail = [&](DWORD error, bool closed) {
+    if (!closed) Close(h);
+    if (onFailure) onFailure();
+    ThrowWindowsError(error);
+  };
+  for (std::size_t done = 0; done < bytes.size();) {
+    DWORD written = 0;
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
+    if (!Write(h, bytes.data() + done, chunk, &written)) fail(::GetLastError(), false);
+    if (written == 0) fail(ERROR_WRITE_FAULT, false);
+    done += written;
+  }
+  // On disk before the move, so a crash leaves the old file or the whole new one.
+  if (flush && !Flush(h)) fail(::GetLastError(), false);
+  if (!Close(h)) fail(::GetLastError(), true);
+}
+
 std::optional<std::string> TWin32SettingsStore::ReadFile(const std::string& path) {
   const std::wstring name = WidenAnsiPath(path);
   // Opening a directory fails as access denied, so look first.
@@ -65,21 +104,25 @@ std::optional<std::string> TWin32SettingsStore::ReadFile(const std::string& path
     if (IsNotFound(error)) return std::nullopt;
     ThrowWindowsError(error);
   }
-  std::string bytes;
-  DWORD error = ERROR_SUCCESS;
-  char chunk[65536];
-  for (;;) {
-    DWORD got = 0;
-    if (!Read(h, chunk, sizeof chunk, &got)) {
-      error = ::GetLastError();
-      break;
-    }
-    if (got == 0) break;
-    bytes.append(chunk, got);
+  LARGE_INTEGER size{};
+  // A device ("NUL", "COM1") is no file.
+  if (::GetFileType(h) != FILE_TYPE_DISK) {
+    Close(h);
+    return std::nullopt;
   }
-  if (!Close(h) && error == ERROR_SUCCESS) error = ::GetLastError();
-  if (error != ERROR_SUCCESS) ThrowWindowsError(error);
+  if (::GetFileSizeEx(h, &size) && static_cast<unsigned long long>(size.QuadPart) > kMaxSettingsBytes) {
+    Close(h);
+    throw EInOutError(EInOutError::kFileTooLarge);
+  }
+  std::string bytes = ReadUpTo(h, kMaxSettingsBytes + 1);
+  if (bytes.size() > kMaxSettingsBytes) throw EInOutError(EInOutError::kFileTooLarge);
   return bytes;
+}
+
+std::string TWin32SettingsStore::ReadAtMost(const std::string& path, std::size_t limit) {
+  const HANDLE h = Open(WidenAnsiPath(path).c_str(), GENERIC_READ, OPEN_EXISTING);
+  if (h == INVALID_HANDLE_VALUE) ThrowWindowsError(::GetLastError());
+  return ReadUpTo(h, limit);
 }
 
 void TWin32SettingsStore::ReplaceFile(const std::string& path, std::string_view bytes) {
@@ -88,11 +131,21 @@ void TWin32SettingsStore::ReplaceFile(const std::string& path, std::string_view 
   // MoveFileExW refuses a read-only target only once the new file is
   // written; refuse it before anything is made.
   const DWORD attributes = ::GetFileAttributesW(target.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
+  const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+  if (!exists) {
     const DWORD error = ::GetLastError();
     if (error != ERROR_FILE_NOT_FOUND) ThrowWindowsError(error);
   } else if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) {
     ThrowWindowsError(ERROR_ACCESS_DENIED);
+  }
+  if (exists) {
+    // Opened as the plain rewrite opened it: a file another program holds
+    // gives "I/O error 32" here, as it does on load, not a refused move.
+    const HANDLE h = Open(target.c_str(), GENERIC_WRITE, OPEN_EXISTING);
+    if (h == INVALID_HANDLE_VALUE) ThrowWindowsError(::GetLastError());
+    // A device is written as any program writes to it.
+    if (::GetFileType(h) != FILE_TYPE_DISK) return WriteAndClose(h, bytes, false, {});
+    Close(h);
   }
 
   std::wstring temp;
@@ -103,26 +156,23 @@ void TWin32SettingsStore::ReplaceFile(const std::string& path, std::string_view 
     h = Open(temp.c_str(), GENERIC_WRITE, CREATE_NEW);
     if (h == INVALID_HANDLE_VALUE) {
       const DWORD error = ::GetLastError();
+      // A folder the user may not add to, holding a file they may write:
+      // the plain rewrite.
+      if (exists && error == ERROR_ACCESS_DENIED) {
+        const HANDLE in = Open(target.c_str(), GENERIC_WRITE, TRUNCATE_EXISTING);
+        if (in == INVALID_HANDLE_VALUE) ThrowWindowsError(::GetLastError());
+        return WriteAndClose(in, bytes, true, {});
+      }
       if (error != ERROR_FILE_EXISTS || attempt + 1 == kMaxTempAttempts) ThrowWindowsError(error);
     }
   }
-
-  auto fail = [&](DWORD error, bool closed) {
-    if (!closed) Close(h);
-    ::DeleteFileW(temp.c_str());
+  const auto discard = [&] { ::DeleteFileW(temp.c_str()); };
+  WriteAndClose(h, bytes, true, discard);
+  if (!Move(temp.c_str(), target.c_str())) {
+    const DWORD error = ::GetLastError();
+    discard();
     ThrowWindowsError(error);
-  };
-  for (std::size_t done = 0; done < bytes.size();) {
-    DWORD written = 0;
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
-    if (!Write(h, bytes.data() + done, chunk, &written)) fail(::GetLastError(), false);
-    if (written == 0) fail(ERROR_WRITE_FAULT, false);
-    done += written;
   }
-  // On disk before the move, so a crash leaves the old file or the whole new one.
-  if (!Flush(h)) fail(::GetLastError(), false);
-  if (!Close(h)) fail(::GetLastError(), true);
-  if (!Move(temp.c_str(), target.c_str())) fail(::GetLastError(), true);
 }
 
 void TWin32SettingsStore::RenameFile(const std::string& from, const std::string& to) {

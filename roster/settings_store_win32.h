@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "roster/settings_store.h"
 #include "roster/win32_api.h"
 
@@ -13,6 +15,7 @@
 class TWin32SettingsStore : public TSettingsStore {
  public:
   std::optional<std::string> ReadFile(const std::string& path) override;
+  std::string ReadAtMost(const std::string& path, std::size_t limit) override;
   void ReplaceFile(const std::string& path, std::string_view bytes) override;
   void RenameFile(const std::string& from, const std::string& to) override;
 
@@ -25,6 +28,13 @@ class TWin32SettingsStore : public TSettingsStore {
   virtual BOOL Close(HANDLE h);
   // MoveFileExW, replacing the target, returning once the move is on disk.
   virtual BOOL Move(const wchar_t* from, const wchar_t* to);
+
+ private:
+  // Reads up to `limit` bytes and closes `h`; EInOutError when either fails.
+  std::string ReadUpTo(HANDLE h, std::size_t limit);
+  // Writes all of `bytes`, flushes when asked, closes `h`; on a failure
+  // runs `onFailure` after closing and throws EInOutError.
+  void WriteAndClose(HANDLE h, std::string_view bytes, bool flush, const std::function<void()>& onFailure);
 };
 
 // The error code for a Windows error number, so that a failure reads as it

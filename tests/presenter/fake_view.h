@@ -92,6 +92,11 @@ class TMemoryStore final : public TSettingsStore {
     if (it == files.end()) return std::nullopt;
     return it->second;
   }
+  std::string ReadAtMost(const std::string& path, std::size_t limit) override {
+    const std::optional<std::string> bytes = ReadFile(path);
+    if (!bytes) throw EInOutError(EInOutError::kFileNotFound);
+    return bytes->substr(0, limit);
+  }
   void ReplaceFile(const std::string& path, std::string_view bytes) override {
     log_.push_back("write " + path);
     if (readOnly) throw EInOutError(EInOutError::kAccessDenied);

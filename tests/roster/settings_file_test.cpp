@@ -6,12 +6,16 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <pty.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -182,17 +186,37 @@ INSTANTIATE_TEST_SUITE_P(Files, LoadTable, testing::ValuesIn(LoadCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(InOutError, MessagesAndErrnoCodes) {
-  struct Case { int err; int code; const char* message; };
-  for (const Case c : {Case{ENOENT, 2, "File not found"}, Case{ENOTDIR, 3, "Invalid filename"},
-                       Case{ENAMETOOLONG, 3, "Invalid filename"}, Case{EMFILE, 4, "Too many open files"},
-                       Case{ENFILE, 4, "Too many open files"}, Case{EACCES, 5, "File access denied"},
-                       Case{EPERM, 5, "File access denied"}, Case{EROFS, 5, "File access denied"},
-                       Case{EISDIR, 5, "File access denied"}, Case{ENOSPC, 112, "I/O error 112"},
-                       Case{EDQUOT, 112, "I/O error 112"}, Case{EFBIG, EFBIG, "I/O error 27"},
-                       Case{ELOOP, ELOOP, "I/O error 40"}}) {
-    const EInOutError e(InOutCodeFromErrno(c.err));
+  constexpr auto kRead = TFileDirection::Read;
+  constexpr auto kWrite = TFileDirection::Write;
+  struct Case { int err; TFileDirection direction; int code; std::string message; };
+  const Case cases[] = {
+      {ENOENT, kRead, 2, "File not found"},
+      {ENOTDIR, kRead, 3, "Invalid filename"},
+      {ENAMETOOLONG, kWrite, 3, "Invalid filename"},
+      {EMFILE, kRead, 4, "Too many open files"},
+      {ENFILE, kWrite, 4, "Too many open files"},
+      {EACCES, kWrite, 5, "File access denied"},
+      {EPERM, kWrite, 5, "File access denied"},
+      {EROFS, kWrite, 5, "File access denied"},
+      {EISDIR, kWrite, 5, "File access denied"},
+      // A disk fault is no permission problem.
+      {EIO, kWrite, 29, "I/O error 29"},
+      {EIO, kRead, 30, "I/O error 30"},
+      {ETXTBSY, kWrite, 32, "I/O error 32"},
+      {EBUSY, kWrite, 32, "I/O error 32"},
+      {ENOSPC, kWrite, 112, "I/O error 112"},
+      {EDQUOT, kWrite, 112, "I/O error 112"},
+      {EFBIG, kWrite, 223, "I/O error 223"},
+      {ELOOP, kRead, 1921, "I/O error 1921"},
+      // No Windows code: the system's words, never a number of the table.
+      {ENXIO, kWrite, 0, std::string("I/O error: ") + std::strerror(ENXIO)},
+      {EBADMSG, kRead, 0, std::string("I/O error: ") + std::strerror(EBADMSG)},
+  };
+  for (const Case& c : cases) {
+    const EInOutError e = InOutErrorFromErrno(c.err, c.direction);
     EXPECT_EQ(e.Code(), c.code) << c.err;
-    EXPECT_STREQ(e.what(), c.message) << c.err;
+    EXPECT_EQ(e.what(), c.message) << c.err;
+    EXPECT_EQ(e.SystemText(), std::strerror(c.err)) << c.err;
   }
   EXPECT_STREQ(EInOutError(106).what(), "Invalid numeric input");
 }
@@ -344,7 +368,7 @@ TEST_F(SettingsFileTest, PermissionBitsAreKept) {
 
 // A POSIX store whose `step` call fails with `err`; a write fails only
 // after a first part went out, as on a disk that fills up midway.
-enum class Step { kNone, kOpenTemp, kRead, kWrite, kFchmod, kFsync, kClose, kRename };
+enum class Step { kNone, kOpenTemp, kRead, kWrite, kFchmod, kFchown, kFsync, kClose, kRename };
 
 class FailingStore : public TPosixSettingsStore {
  public:
@@ -368,6 +392,9 @@ class FailingStore : public TPosixSettingsStore {
   }
   int Fchmod(int fd, mode_t mode) override {
     return step_ == Step::kFchmod ? Fail() : TPosixSettingsStore::Fchmod(fd, mode);
+  }
+  int Fchown(int fd, uid_t owner, gid_t group) override {
+    return step_ == Step::kFchown ? Fail() : TPosixSettingsStore::Fchown(fd, owner, group);
   }
   int Fsync(int fd) override { return step_ == Step::kFsync ? Fail() : TPosixSettingsStore::Fsync(fd); }
   int Close(int fd) override {
@@ -400,7 +427,7 @@ TEST_F(SettingsFileTest, FailedSaveLeavesOldFileAndNoTemporary) {
                        Case{Step::kFchmod, EPERM, "File access denied"},
                        Case{Step::kFsync, EDQUOT, "I/O error 112"},
                        Case{Step::kClose, ENOSPC, "I/O error 112"},
-                       Case{Step::kRename, EBUSY, "I/O error 16"}}) {
+                       Case{Step::kRename, EBUSY, "I/O error 32"}}) {
     SCOPED_TRACE(c.message);
     WriteBytes(kSettingsFileName, old);
     ASSERT_EQ(::chmod(kSettingsFileName, 0640), 0);
@@ -422,13 +449,14 @@ TEST_F(SettingsFileTest, FailedSaveLeavesOldFileAndNoTemporary) {
   }
 }
 
-// The same with the kernel refusing the write: a file size limit.
+// The same with the kernel refusing the write: a file size limit, with the
+// signal it sends at its default (which would end the process).
 TEST_F(SettingsFileTest, WriteRefusedByKernelMidwayLeavesOldFile) {
   const std::string old = "3\r\n1\r\n";
   WriteBytes(kSettingsFileName, old);
   rlimit saved{};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  const auto previousHandler = ::signal(SIGXFSZ, SIG_IGN);
+  const auto previousHandler = ::signal(SIGXFSZ, SIG_DFL);
   rlimit small = saved;
   small.rlim_cur = 64;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
@@ -439,8 +467,8 @@ TEST_F(SettingsFileTest, WriteRefusedByKernelMidwayLeavesOldFile) {
     message = e.what();
   }
   ::setrlimit(RLIMIT_FSIZE, &saved);
-  ::signal(SIGXFSZ, previousHandler);
-  EXPECT_EQ(message, "I/O error " + std::to_string(EFBIG));
+  EXPECT_EQ(::signal(SIGXFSZ, previousHandler), SIG_DFL);  // as it was again
+  EXPECT_EQ(message, "I/O error 223");
   EXPECT_EQ(ReadBytes(kSettingsFileName), old);
   EXPECT_EQ(Entries(), std::set<std::string>{kSettingsFileName});
 }
@@ -455,13 +483,13 @@ TEST_F(SettingsFileTest, LoadClosesTheFileOnEveryWayOut) {
   EXPECT_EQ(link.PortNumber(), 2);
 
   // A failed read applies nothing.
-  FailingStore reading(Step::kRead, EBADMSG);
+  FailingStore reading(Step::kRead, EIO);
   TLinkSettings untouched;
   try {
     LoadSettings(reading, kSettingsFileName, roster, untouched);
     ADD_FAILURE() << "load did not fail";
   } catch (const EInOutError& e) {
-    EXPECT_EQ(e.Code(), EBADMSG);
+    EXPECT_EQ(e.Code(), EInOutError::kReadFault);
   }
   EXPECT_EQ(reading.openFiles, 0);
   EXPECT_EQ(untouched, TLinkSettings());
@@ -500,6 +528,175 @@ TEST_F(SettingsFileTest, BackUpKeepsTheFileAsItIs) {
   BackUpSettingsFile();
   EXPECT_EQ(ReadBytes("zhiban.ini.bak"), unreadable);
   EXPECT_TRUE(fs::is_directory(kSettingsFileName));
+}
+
+
+// Runs `body` in a child process that has given up root, if it had it, so
+// that permission checks apply; true when the child returned normally.
+bool AsUnprivilegedUser(const std::function<void()>& body) {
+  const pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+    try {
+      body();
+    } catch (...) {
+      ::_exit(1);
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+ino_t Inode(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return st.st_ino;
+}
+
+// A FIFO or a terminal named zhiban.ini must not hold the program up: the
+// load takes it for no file; a save does not replace it. The alarm ends
+// the test, should the open wait after all.
+TEST_F(SettingsFileTest, FifoOrTerminalNamedLikeTheFileIsNoFile) {
+  ASSERT_EQ(::mkfifo(kSettingsFileName, 0644), 0);
+  ::alarm(10);
+  TDutyRoster roster = RosterOf("kept");
+  TLinkSettings link;
+  LoadSettings(roster, link);
+  EXPECT_EQ(roster, RosterOf("kept"));
+  BackUpSettingsFile();
+  try {
+    SaveSettings(roster, link);
+    ADD_FAILURE() << "saved into a FIFO nobody reads";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.SystemText(), std::strerror(ENXIO));
+  }
+  EXPECT_TRUE(fs::is_fifo(kSettingsFileName));
+  EXPECT_EQ(Entries(), std::set<std::string>{kSettingsFileName});
+
+  fs::remove(kSettingsFileName);
+  int master = -1, slave = -1;
+  char name[256];
+  ASSERT_EQ(::openpty(&master, &slave, name, nullptr, nullptr), 0);
+  fs::create_symlink(name, kSettingsFileName);
+  LoadSettings(roster, link);
+  EXPECT_EQ(roster, RosterOf("kept"));
+  ::alarm(0);
+  ::close(slave);
+  ::close(master);
+}
+
+TEST_F(SettingsFileTest, FileOfMoreThanOneMebibyteIsRefusedUnread) {
+  // The limit itself still reads: one long Monday line.
+  std::string bytes = "4\r\n1\r\n";
+  bytes += std::string(TSettingsStore::kMaxSettingsBytes - bytes.size(), 'x');
+  WriteBytes(kSettingsFileName, bytes);
+  TDutyRoster roster;
+  TLinkSettings link;
+  LoadSettings(roster, link);
+  EXPECT_EQ(roster.LineAt(0).size(), TSettingsStore::kMaxSettingsBytes - 6);
+
+  WriteBytes(kSettingsFileName, bytes + "x");
+  roster = TDutyRoster();
+  link = TLinkSettings();
+  try {
+    LoadSettings(roster, link);
+    ADD_FAILURE() << "loaded";
+  } catch (const EInOutError& e) {
+    EXPECT_STREQ(e.what(), "I/O error 223");
+  }
+  EXPECT_EQ(roster, TDutyRoster());
+  EXPECT_EQ(link, TLinkSettings());
+}
+
+// Where the new file cannot be made beside it, or it would lose something,
+// the file is rewritten in place, as the plain rewrite did.
+TEST_F(SettingsFileTest, RewrittenInPlaceWhenReplacingItWouldFailOrLoseSomething) {
+  const TDutyRoster roster = RosterOf("new");
+  const std::string expected = FormatSettings(roster, TLinkSettings());
+
+  // A writable file in a directory the user may not write.
+  fs::create_directory("locked");
+  WriteBytes("locked/zhiban.ini", "old");
+  ASSERT_EQ(::chmod("locked/zhiban.ini", 0666), 0);
+  ASSERT_EQ(::chmod("locked", 0555), 0);
+  ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);  // mkdtemp's 0700 would keep another user out
+  const ino_t locked = Inode("locked/zhiban.ini");
+  EXPECT_TRUE(AsUnprivilegedUser(
+      [&] { SaveSettings(SystemSettingsStore(), "locked/zhiban.ini", roster, TLinkSettings()); }));
+  ASSERT_EQ(::chmod("locked", 0755), 0);
+  EXPECT_EQ(ReadBytes("locked/zhiban.ini"), expected);
+  EXPECT_EQ(Inode("locked/zhiban.ini"), locked);
+  EXPECT_EQ(::Entries(dir_ / "locked"), std::set<std::string>{kSettingsFileName});
+
+  // Several hard links: every name sees the new roster.
+  WriteBytes(kSettingsFileName, "old");
+  ASSERT_EQ(::link(kSettingsFileName, "other.ini"), 0);
+  SaveSettings(roster, TLinkSettings());
+  EXPECT_EQ(ReadBytes("other.ini"), expected);
+  EXPECT_EQ(fs::hard_link_count(kSettingsFileName), 2u);
+  fs::remove("other.ini");
+
+  // An owner that cannot be given to the new file.
+  WriteBytes(kSettingsFileName, "old");
+  const ino_t before = Inode(kSettingsFileName);
+  FailingStore noChown(Step::kFchown, EPERM);
+  // As root the new file would be root's; as anyone else it is theirs already.
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(kSettingsFileName, 65534, 65534), 0);
+  }
+  SaveSettings(noChown, kSettingsFileName, roster, TLinkSettings());
+  EXPECT_EQ(ReadBytes(kSettingsFileName), expected);
+  EXPECT_EQ(Entries(), (std::set<std::string>{"locked", kSettingsFileName}));
+  if (root) {
+    EXPECT_EQ(Inode(kSettingsFileName), before);
+  }
+  EXPECT_EQ(noChown.openFiles, 0);
+}
+
+TEST_F(SettingsFileTest, RootsSaveKeepsOwnerAndGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give the file to another user";
+  WriteBytes(kSettingsFileName, "old");
+  ASSERT_EQ(::chown(kSettingsFileName, 65534, 65534), 0);
+  ASSERT_EQ(::chmod(kSettingsFileName, 0640), 0);
+  SaveSettings(RosterOf("new"), TLinkSettings());
+  struct stat st {};
+  ASSERT_EQ(::stat(kSettingsFileName, &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_gid, 65534u);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(ReadBytes(kSettingsFileName), FormatSettings(RosterOf("new"), TLinkSettings()));
+}
+
+TEST_F(SettingsFileTest, TemporariesOfProcessesThatEndedAreRemoved) {
+  const pid_t gone = ::fork();
+  ASSERT_GE(gone, 0);
+  if (gone == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  const std::string stale = "zhiban.ini.tmp-" + std::to_string(gone) + "-0";
+  const std::string running = "zhiban.ini.tmp-1-0";  // init never ends
+  const std::string other = "other.ini.tmp-" + std::to_string(gone) + "-0";
+  for (const std::string& name : {stale, running, other}) WriteBytes(name, "half a roster");
+  SaveSettings(TDutyRoster(), TLinkSettings());
+  EXPECT_EQ(Entries(), (std::set<std::string>{kSettingsFileName, running, other}));
+}
+
+// What is no regular file is written in place, as by any program, and its
+// errors are reported; the link stays.
+TEST_F(SettingsFileTest, DeviceBehindTheNameIsWrittenInPlace) {
+  fs::create_symlink("/dev/full", kSettingsFileName);
+  try {
+    SaveSettings(TDutyRoster(), TLinkSettings());
+    ADD_FAILURE() << "wrote to /dev/full";
+  } catch (const EInOutError& e) {
+    EXPECT_STREQ(e.what(), "I/O error 112");
+    EXPECT_EQ(e.SystemText(), "No space left on device");
+  }
+  EXPECT_TRUE(fs::is_symlink(kSettingsFileName));
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
 
 }  // namespace

@@ -104,6 +104,32 @@ TEST_F(Win32StoreTest, WhatCannotBeReplacedIsRefusedAndKept) {
   EXPECT_EQ(Entries(), (std::set<std::string>{"folder.ini", kSettingsFileName}));
 }
 
+// Another program holding the file open, sharing nothing: load and save
+// both say "I/O error 32", and the file stays as it was.
+TEST_F(Win32StoreTest, FileHeldByAnotherProgramGivesThirtyTwoOnLoadAndSave) {
+  WriteBytes(kSettingsFileName, "4\r\n1\r\n");
+  const HANDLE held = ::CreateFileW(L"zhiban.ini", GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  TDutyRoster roster;
+  TLinkSettings link;
+  EXPECT_EQ(ErrorCodeOf([&] { LoadSettings(roster, link); }), EInOutError::kSharingViolation);
+  EXPECT_EQ(ErrorCodeOf([&] { SaveSettings(roster, link); }), EInOutError::kSharingViolation);
+  ::CloseHandle(held);
+  EXPECT_EQ(ReadBytes(kSettingsFileName), "4\r\n1\r\n");
+  EXPECT_EQ(Entries(), std::set<std::string>{kSettingsFileName});
+}
+
+TEST_F(Win32StoreTest, FileOfMoreThanOneMebibyteIsRefused) {
+  WriteBytes(kSettingsFileName, std::string(TSettingsStore::kMaxSettingsBytes + 1, '7'));
+  TLinkSettings link;
+  TDutyRoster roster;
+  EXPECT_EQ(ErrorCodeOf([&] { LoadSettings(roster, link); }), EInOutError::kFileTooLarge);
+  EXPECT_EQ(link, TLinkSettings());
+  // What the tool reads stops at its limit.
+  EXPECT_EQ(SystemSettingsStore().ReadAtMost(kSettingsFileName, 5), "77777");
+}
+
 // A store whose `step` call fails with `error`; a write fails only after a
 // first part went out, as on a disk that fills up midway.
 enum class Step { kNone, kOpenTemp, kRead, kWrite, kFlush, kClose, kMove };

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 
 // Runs orvessa-cli as a user does, in a fresh working directory of its own.
@@ -38,11 +39,25 @@ class CliTest : public testing::Test {
   bool Exists(const std::string& name) const { return std::filesystem::exists(dir_ / name); }
 
   // `args` are pasted into a shell command line as they stand.
-  TRun Run(const std::string& args) const {
-    const std::string command = "cd '" + dir_.string() + "' && '" ORVESSA_CLI "' " + args +
-                                " >stdout.txt 2>stderr.txt";
-    const int raw = std::system(command.c_str());
+  TRun Run(const std::string& args) const { return RunIn("", args); }
+
+  // The same after the shell commands `before` (a ulimit, say), with
+  // standard output going to `stdoutTo` (the run's `out` is then empty).
+  TRun RunIn(const std::string& before, const std::string& args,
+             const std::string& stdoutTo = "stdout.txt") const {
+    std::filesystem::remove(dir_ / "stdout.txt");
+    const std::string command = "cd '" + dir_.string() + "' && " + before + " '" ORVESSA_CLI "' " + args +
+                                " >'" + stdoutTo + "' 2>stderr.txt";
+    const int raw = std::system(("(" + command + ")").c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp("stdout.txt"), Slurp("stderr.txt")};
+  }
+
+  std::set<std::string> Entries() const {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir_)) names.insert(e.path().filename().string());
+    names.erase("stdout.txt");
+    names.erase("stderr.txt");
+    return names;
   }
 
   std::filesystem::path dir_;

@@ -67,7 +67,10 @@ TEST_F(RenderFramesTest, BadArgumentsExitTwoWithAUsageHintAndWriteNothing) {
       "render --day 0 --out x",
       "render --day 8 --out x",
       "render --scale 0 --out x",
-      "render --scale 65 --out x",
+      // The picture stays within 8,192 pixels a side: 9 x 896 for the week,
+      // 56 x 144 for one day.
+      "render --scale 10 --out x",
+      "render --day 1 --scale 57 --out x",
       "render --scale 2",
       "render --out",
       "frames --day 1 --out x",
@@ -86,8 +89,12 @@ TEST_F(RenderFramesTest, AFileThatCannotBeWrittenExitsOneAndLeavesNothingHalfWri
   EXPECT_NE(missingDir.err.find("no-such-dir/week.bin"), std::string::npos) << missingDir.err;
   EXPECT_EQ(missingDir.err.find("usage"), std::string::npos) << missingDir.err;
 
+  // A file-size limit: the write fails (rather than the signal ending the
+  // tool halfway) and the temporary goes.
   WriteFile("old.png", "previous");
-  std::filesystem::create_directory(dir_ / "old.png.part");  // the temporary cannot be made
-  EXPECT_EQ(Run("render --out old.png").status, 1);
+  const TRun limited = RunIn("ulimit -f 1 &&", "render --out old.png");
+  EXPECT_EQ(limited.status, 1);
+  EXPECT_EQ(limited.err, "orvessa-cli render: cannot write old.png: File too large\n");
   EXPECT_EQ(Slurp("old.png"), "previous");
+  EXPECT_EQ(Entries(), std::set<std::string>{"old.png"});
 }

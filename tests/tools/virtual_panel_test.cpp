@@ -149,7 +149,9 @@ TEST_F(VirtualPanelTest, DecodeOfAMalformedUploadExitsOneWithWhatIsWrong) {
   for (const Case c : {Case{"empty.bin", "empty.bin: empty: no bytes, an upload has 16136"},
                        Case{"frames.bin", "frames.bin: no address character: the first byte is 0xFF, not 0x01"},
                        Case{"month13.bin", "month13.bin: month 13 out of range 1 to 12 (clock byte 3)"},
-                       Case{"missing.bin", "cannot read missing.bin: No such file or directory"}}) {
+                       Case{"missing.bin", "cannot read missing.bin: No such file or directory"},
+                       // Read no further than one byte beyond an upload.
+                       Case{"/dev/zero", "/dev/zero: no address character: the first byte is 0x00, not 0x01"}}) {
     const TRun run = Run(std::string("decode ") + c.file + " --out pages");
     EXPECT_EQ(run.status, 1) << c.file;
     EXPECT_EQ(run.out, "") << c.file;

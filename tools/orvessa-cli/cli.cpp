@@ -5,11 +5,12 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "panel/page_font_error.h"
 #include "roster/io_error.h"
 #include "roster/settings_file.h"
-#include "tools/orvessa-cli/file_move.h"
+#include "roster/settings_store.h"
 
 TCliArgs::TCliArgs(const std::vector<std::string>& args, const std::vector<std::string>& valued,
                    const std::vector<std::string>& flags, std::size_t maxPositional) {
@@ -55,18 +56,39 @@ int TCliArgs::IntValue(const std::string& name, int min, int max, int fallback) 
   return v;
 }
 
+namespace {
+
+// False for a time the local clock skips, such as 02:30 on the night summer
+// time begins: mktime moves it to another hour. A time mktime cannot place
+// at all (before 1970 on some systems) is given the benefit of the doubt.
+bool LocalTimeExists(const TClockReading& clock) {
+  std::tm t{};
+  t.tm_year = clock.year - 1900;
+  t.tm_mon = clock.month - 1;
+  t.tm_mday = clock.day;
+  t.tm_hour = clock.hour;
+  t.tm_min = clock.minute;
+  t.tm_sec = clock.second;
+  t.tm_isdst = -1;
+  if (std::mktime(&t) == static_cast<std::time_t>(-1)) return true;
+  return t.tm_year == clock.year - 1900 && t.tm_mon == clock.month - 1 && t.tm_mday == clock.day &&
+         t.tm_hour == clock.hour && t.tm_min == clock.minute && t.tm_sec == clock.second;
+}
+
+}  // namespace
+
 TClockReading ClockFromArgs(const TCliArgs& args) {
   if (!args.Has("at")) return ReadLocalClock();
   const std::string& at = args.Value("at");
+  static constexpr char kShape[] = "dddd-dd-dd dd:dd:dd";
+  bool shaped = at.size() == sizeof kShape - 1;
+  for (std::size_t i = 0; shaped && i < at.size(); ++i)
+    shaped = kShape[i] == 'd' ? at[i] >= '0' && at[i] <= '9' : at[i] == kShape[i];
   int f[6] = {};
-  char tail = 0;
   TClockReading clock;
-  if (at.size() != 19 ||
-      std::sscanf(at.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &f[0], &f[1], &f[2], &f[3], &f[4],
-                  &f[5], &tail) != 6 ||
-      !std::all_of(at.begin(), at.end(),
-                   [](char c) { return (c >= '0' && c <= '9') || c == '-' || c == ':' || c == ' '; }) ||
-      !MakeClockReading(f[0], f[1], f[2], f[3], f[4], f[5], clock))
+  if (!shaped ||
+      std::sscanf(at.c_str(), "%4d-%2d-%2d %2d:%2d:%2d", &f[0], &f[1], &f[2], &f[3], &f[4], &f[5]) != 6 ||
+      !MakeClockReading(f[0], f[1], f[2], f[3], f[4], f[5], clock) || !LocalTimeExists(clock))
     throw EUsageError("--at must be a real local time as \"YYYY-MM-DD HH:MM:SS\", not '" + at + "'");
   return clock;
 }
@@ -104,15 +126,22 @@ TCliPanel LoadCliPanel(const TCliArgs& args) {
 }
 
 void WriteFileAtomically(const std::string& path, const void* data, std::size_t size) {
-  const std::string temp = path + ".part";
-  auto fail = [&](const char* what) {
-    const int err = errno;
-    std::remove(temp.c_str());
-    throw ERunError(std::string("cannot ") + what + " " + path + ": " + std::strerror(err));
-  };
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) fail("write");
-  const bool written = std::fwrite(data, 1, size, f) == size;
-  if (std::fclose(f) != 0 || !written) fail("write");
-  if (!MoveFileOver(temp, path)) fail("replace");
+  if (path == "-") {
+    if (std::fwrite(data, 1, size, stdout) != size || std::fflush(stdout) != 0)
+      throw ERunError(std::string("cannot write to standard output: ") + std::strerror(errno));
+    return;
+  }
+  try {
+    SystemSettingsStore().ReplaceFile(path, std::string_view(static_cast<const char*>(data), size));
+  } catch (const EInOutError& e) {
+    throw ERunError("cannot write " + path + ": " + (e.SystemText().empty() ? e.what() : e.SystemText()));
+  }
+}
+
+std::string ReadFileAtMost(const std::string& path, std::size_t limit) {
+  try {
+    return SystemSettingsStore().ReadAtMost(path, limit);
+  } catch (const EInOutError& e) {
+    throw ERunError("cannot read " + path + ": " + (e.SystemText().empty() ? e.what() : e.SystemText()));
+  }
 }

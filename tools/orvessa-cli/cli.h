@@ -79,6 +79,12 @@ struct TCliPanel {
 // LoadCliSettings, then the page font; ERunError when there is none.
 TCliPanel LoadCliPanel(const TCliArgs& args);
 
-// Writes bytes to a file whole or not at all: a temporary beside it, renamed
-// over it once complete. ERunError on failure.
+// Writes bytes to a file as the settings store replaces a file (whole or
+// not at all; a device, FIFO or terminal, or a link to one, written in
+// place); "-" is standard output. ERunError with the system's words on
+// failure ("cannot write /dev/full: No space left on device").
 void WriteFileAtomically(const std::string& path, const void* data, std::size_t size);
+
+// At most `limit` bytes from the start of the file, pipe or device at
+// `path`. ERunError with the system's words when it cannot be read.
+std::string ReadFileAtMost(const std::string& path, std::size_t limit);

@@ -1,5 +1,7 @@
 // orvessa-cli: the panel's pages, frames and uploads without the window.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -122,7 +124,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    return v->run(std::vector<std::string>(argv + 2, argv + argc));
+    const int status = v->run(std::vector<std::string>(argv + 2, argv + argc));
+    // What a verb printed counts only once it is out: a full disk or a
+    // closed pipe behind standard output is a failure.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+      throw ERunError(std::string("cannot write to standard output: ") + std::strerror(errno));
+    return status;
   } catch (const EUsageError& e) {
     std::fprintf(stderr, "orvessa-cli %s: %s\nusage: orvessa-cli %.*s\n", argv[1], e.what(),
                  int(v->usage.size()), v->usage.data());

@@ -1,7 +1,0 @@
-#include "tools/orvessa-cli/file_move.h"
-
-#include <cstdio>
-
-bool MoveFileOver(const std::string& from, const std::string& to) {
-  return std::rename(from.c_str(), to.c_str()) == 0;
-}
