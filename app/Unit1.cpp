@@ -44,6 +44,20 @@ TWidget* Place(TWidget* widget, const QString& name, int left, int top, int widt
 
 QString FromUtf16(const std::u16string& text) { return QString::fromStdU16String(text); }
 
+// Sizes the label to its text within `room` pixels: a face wider than SimSun
+// ("COM" takes 22 pixels in WenQuanYi Micro Hei against SimSun's 18) closes
+// up the letters rather than running into the control beside it.
+void FitLabel(QLabel* label, int room) {
+  label->adjustSize();
+  const int excess = label->width() - room;
+  if (excess <= 0) return;
+  const auto letters = static_cast<int>(label->text().size());
+  QFont font = label->font();
+  font.setLetterSpacing(QFont::AbsoluteSpacing, -((excess + letters - 1) / letters));
+  label->setFont(font);
+  label->adjustSize();
+}
+
 }  // namespace
 
 TForm1::TForm1(TUploadServices services, std::unique_ptr<TGlyphSource> glyphs, QWidget* parent)
@@ -130,7 +144,7 @@ void TForm1::CreateControls() {
   Label3 = Place(new QLabel(QString::fromUtf8("Orvessa %1 · LED 值班显示屏").arg(version), this), "Label3",
                  208, 184, 180, 12);
   // Labels size to their text, as a face other than SimSun may be wider.
-  Label1->adjustSize();
+  FitLabel(Label1, Edit1->x() - Label1->x() - 1);
   Label3->adjustSize();
 }
 

@@ -343,9 +343,15 @@ class TWindowTest : public QObject {
       QVERIFY(caption.right() < box->width() - 2);
       // The frame's other three lines: two pixels wide at the box's edges.
       const QRect client = box->rect().adjusted(2, baseline + 1, -2, -2);
-      for (QWidget* child : box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      const QList<QWidget*> children = box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+      for (QWidget* child : children) {
         QVERIFY2(client.contains(child->geometry()),
                  qPrintable(box->objectName() + ": " + child->objectName()));
+        // Nor one another ("COM" and Edit1, Edit1 and UpDown1, ...).
+        for (QWidget* other : children)
+          QVERIFY2(other == child || !other->geometry().intersects(child->geometry()),
+                   qPrintable(child->objectName() + " over " + other->objectName()));
+      }
       // The box itself lies whole inside its parent (a day's page).
       QVERIFY2(box->parentWidget()->rect().contains(box->geometry()), qPrintable(box->objectName()));
     }
