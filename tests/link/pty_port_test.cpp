@@ -193,9 +193,16 @@ TEST_F(PtyPortTest, WriteAfterTheOtherEndWentAwayFails) {
   }
 }
 
-// Refused before any device is looked at, as on Windows.
+// Refused before any device is looked at, as on Windows: the failure names
+// the port, not a /dev/ttyS device, and carries no system error.
 TEST(PanelPort, NumbersOutsideOneToNineDoNotOpen) {
-  for (int number : {-1, 0, 10, 65535}) EXPECT_FALSE(OpenPanelPort(number)) << number;
+  for (int number : {-1, 0, 10, 65535}) {
+    const TPortOpening opening = OpenPanelPort(number);
+    EXPECT_FALSE(opening) << number;
+    EXPECT_EQ(opening.failure.fault, TPortFault::NotFound) << number;
+    EXPECT_EQ(opening.failure.device, "com" + std::to_string(number));
+    EXPECT_EQ(opening.failure.systemError, 0) << number;
+  }
 }
 
 TEST(PanelDevice, WhatDoesNotOpenSaysWhy) {
