@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <functional>
 #include <numeric>
 #include <thread>
@@ -305,6 +306,32 @@ TEST_F(PtyPortTest, DrainAfterTheOtherEndWentAwayFails) {
   } catch (const ELinkError& e) {
     EXPECT_EQ(e.what(), "Cannot write to " + path_ + ": Input/output error");
   }
+}
+
+// An upload killed while something else holds the line open (here the
+// test's own descriptor) must not keep the next one out.
+TEST_F(PtyPortTest, KilledHolderDoesNotKeepTheLineLocked) {
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const TPortOpening opening = OpenPanelDevice(path_);
+    const char got = opening ? 'y' : 'n';
+    if (::write(ready[1], &got, 1) != 1) ::_exit(1);
+    ::pause();
+    ::_exit(0);
+  }
+  char got = 0;
+  ASSERT_EQ(::read(ready[0], &got, 1), 1);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  ASSERT_EQ(got, 'y');
+  EXPECT_FALSE(OpenPanelDevice(path_));  // held while it runs
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  EXPECT_FALSE(SlaveExclusive());
+  EXPECT_TRUE(OpenPanelDevice(path_));
 }
 
 TEST_F(PtyPortTest, CloseGivesTheLineBackAsItWasFound) {

@@ -22,7 +22,8 @@ class OutputsTest : public CliTest {
 };
 
 TEST_F(OutputsTest, StandardOutputThatCannotBeWrittenExitsOne) {
-  for (const std::string args : {"show", "show --json", "decode expected.bin", "stream --at '2026-12-22 09:05:07' --out -"}) {
+  for (const std::string args : {"show", "show --json", "decode expected.bin",
+                                 "stream --at '2026-12-22 09:05:07' --out -", "help", "--version"}) {
     const TRun run = RunIn("", args, "/dev/full");
     EXPECT_EQ(run.status, 1) << args;
     EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << args << ": " << run.err;

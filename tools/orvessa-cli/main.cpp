@@ -104,6 +104,14 @@ int Help(int argc, char** argv) {
   return 0;
 }
 
+// What was printed counts only once it is out: a full disk or a closed
+// pipe behind standard output makes a run that printed fail with status 1.
+int Flushed(const char* verb, int status) {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+  std::fprintf(stderr, "orvessa-cli %s: cannot write to standard output: %s\n", verb, std::strerror(errno));
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -112,10 +120,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string_view verb = argv[1];
-  if (verb == "--help" || verb == "help") return Help(argc, argv);
+  if (verb == "--help" || verb == "help") return Flushed(argv[1], Help(argc, argv));
   if (verb == "--version") {
     std::printf("orvessa-cli %.*s\n", int(kOrvessaVersion.size()), kOrvessaVersion.data());
-    return 0;
+    return Flushed(argv[1], 0);
   }
   const TVerb* v = FindVerb(verb);
   if (!v) {
@@ -124,12 +132,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    const int status = v->run(std::vector<std::string>(argv + 2, argv + argc));
-    // What a verb printed counts only once it is out: a full disk or a
-    // closed pipe behind standard output is a failure.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout))
-      throw ERunError(std::string("cannot write to standard output: ") + std::strerror(errno));
-    return status;
+    return Flushed(argv[1], v->run(std::vector<std::string>(argv + 2, argv + argc)));
   } catch (const EUsageError& e) {
     std::fprintf(stderr, "orvessa-cli %s: %s\nusage: orvessa-cli %.*s\n", argv[1], e.what(),
                  int(v->usage.size()), v->usage.data());
