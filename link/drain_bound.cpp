@@ -10,11 +10,14 @@ constexpr long long kSlackMs = 2000;
 
 }  // namespace
 
-std::chrono::milliseconds DrainBound(std::size_t bytes, int speed) {
+std::chrono::milliseconds LineTime(std::size_t bytes, int speed) {
   const long long bitsPerSecond = speed > 0 ? speed : kSpeedBeforeSet;
-  const long long lineMs =
-      (static_cast<long long>(bytes) * kBitsPerCharacter * 1000 + bitsPerSecond - 1) / bitsPerSecond;
-  return std::chrono::milliseconds(3 * lineMs + kSlackMs);
+  return std::chrono::milliseconds(
+      (static_cast<long long>(bytes) * kBitsPerCharacter * 1000 + bitsPerSecond - 1) / bitsPerSecond);
+}
+
+std::chrono::milliseconds DrainBound(std::size_t bytes, int speed) {
+  return 3 * LineTime(bytes, speed) + std::chrono::milliseconds(kSlackMs);
 }
 
 ELinkError LineDidNotDrain(const std::string& portName, std::chrono::milliseconds bound) {

@@ -68,7 +68,7 @@ class TPosixPort final : public TPanelPort {
       const TClock::time_point now = TClock::now();
       if (now >= deadline) Stuck(bound);
       // Look again about when half of what is queued should have left.
-      const milliseconds half = DrainBound(queued, speed_) / 6;
+      const milliseconds half = LineTime(queued, speed_) / 2;
       std::this_thread::sleep_for(std::min<TClock::duration>(
           deadline - now, std::clamp(half, milliseconds(1), milliseconds(100))));
       queued = Queued();

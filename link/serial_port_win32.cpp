@@ -85,7 +85,7 @@ void TWin32Port::ApplyLineSettings(int speed, TParity parity) {
   // on a line held back by flow control).
   COMMTIMEOUTS timeouts = foundTimeouts_;
   timeouts.WriteTotalTimeoutMultiplier =
-      static_cast<DWORD>(std::max<long long>(1, (DrainBound(1000, speed).count() - 2000) / 1000));
+      static_cast<DWORD>(std::max<long long>(1, 3 * LineTime(1000, speed).count() / 1000));
   timeouts.WriteTotalTimeoutConstant = 2000;
   if (!SetTimeouts(handle_, &timeouts)) throw PortWindowsError("set the line of", name_, ::GetLastError());
 }
