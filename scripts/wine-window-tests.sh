@@ -101,7 +101,7 @@ run_window_tests() {
   mkdir -p "$tmp/window/send"
   local out status
   out=$("$linux/bin/pty_capture" "$window_com5" "$tmp/window/send/line.bin" -- \
-    sh -c 'cd "$1" && WINEPREFIX="$2" wine "$3" --gtest_brief=1 >tests.txt 2>&1; status=$?
+    sh -c 'cd "$1" && ORVESSA_TEST_DPI=96 WINEPREFIX="$2" wine "$3" --gtest_brief=1 >tests.txt 2>&1; status=$?
            n=0; while kill -0 "$4" 2>/dev/null && [ $n -lt 200 ]; do sleep 0.1; n=$((n + 1)); done
            exit $status' \
     sh "$tmp/window" "$window_prefix" "$bin/window_tests.exe" "$server_pid")
@@ -109,6 +109,15 @@ run_window_tests() {
   end_pid "$server_pid"
   gtest_counts window_tests.exe "$status" "$(cat "$tmp/window/tests.txt")"
   check_upload "$tmp/window/send"
+
+  # The layout once more at 192 dpi, which Wine takes when wineserver starts.
+  start_wineserver
+  WINEPREFIX=$window_prefix wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f >/dev/null 2>&1
+  end_pid "$server_pid"
+  start_wineserver
+  out=$(cd "$tmp/window" && ORVESSA_TEST_DPI=192 WINEPREFIX=$window_prefix wine "$bin/window_tests.exe" --gtest_brief=1 \
+    --gtest_filter='*Layout*:*Kinds*:*Defaults*:*Tabs*:*TabWalks*' 2>&1)
+  gtest_counts "window_tests.exe at 192 dpi" $? "$out"
 
   # The file the close test saved is the one the Linux window saves for the
   # same edits: the port, the speed choice, then the 28 lines in GBK.

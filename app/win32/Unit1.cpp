@@ -112,6 +112,8 @@ void TForm1::CreateControls() {
   UpDown1 = Create(UPDOWN_CLASSW, L"", UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_NOTHOUSANDS, 0,
                    GroupBox1, kUpDown1, 49, 16, 16, 20);
   ::SendMessageW(UpDown1, UDM_SETBUDDY, reinterpret_cast<WPARAM>(Edit1), 0);
+  // The control gives itself its default width; it keeps the layout's.
+  ::SetWindowPos(UpDown1, nullptr, 0, 0, Scaled(16), Scaled(20), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   ::SendMessageW(UpDown1, UDM_SETRANGE32, TLinkSettings::kMinPort, TLinkSettings::kMaxPort);
   ::SendMessageW(UpDown1, UDM_SETPOS32, 0, TLinkSettings::kMinPort);
   // The height given is the closed box's and its list's together; the

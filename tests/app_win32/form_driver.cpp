@@ -20,17 +20,18 @@ std::string TFormDriver::ReadSettings() const {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-TForm1& TFormDriver::Open() {
+TForm1& TFormDriver::Open(TUploadServices services, bool systemBox) {
   auto boxes = boxes_;
-  form_ = std::make_unique<TForm1>(
-      SystemUploadServices(), OpenPageGlyphSource(), SystemSettingsStore(), SettingsPath(),
-      [boxes](HWND owner, const std::u16string& caption, const std::u16string& text) {
-        HWND form = ::FindWindowW(L"TForm1", nullptr);
-        wchar_t ownerClass[32] = {};
-        ::GetClassNameW(owner, ownerClass, 32);
-        boxes->push_back({caption, text, std::wstring(ownerClass) == L"TApplication",
-                          form && ::IsWindowVisible(form)});
-      });
+  TErrorBoxShower recorder = [boxes](HWND owner, const std::u16string& caption,
+                                     const std::u16string& text) {
+    HWND form = ::FindWindowW(L"TForm1", nullptr);
+    wchar_t ownerClass[32] = {};
+    ::GetClassNameW(owner, ownerClass, 32);
+    boxes->push_back({caption, text, std::wstring(ownerClass) == L"TApplication",
+                      form && ::IsWindowVisible(form)});
+  };
+  form_ = std::make_unique<TForm1>(std::move(services), OpenPageGlyphSource(), SystemSettingsStore(),
+                                   SettingsPath(), systemBox ? ShowMessageBoxError : recorder);
   form_->Show();
   Pump();
   return *form_;

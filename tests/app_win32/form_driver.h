@@ -27,9 +27,9 @@ class TFormDriver {
   void WriteSettings(const std::string& bytes) const;
   std::string ReadSettings() const;
 
-  // Creates the form (running FormCreate) with the system's port and clock,
-  // and shows it.
-  TForm1& Open();
+  // Creates the form (running FormCreate) with `services`, and shows it.
+  // With `systemBox` the error box is the real one, not recorded.
+  TForm1& Open(TUploadServices services = SystemUploadServices(), bool systemBox = false);
   TForm1& Form() { return *form_; }
 
   // Hands every waiting message of this thread to the form's pump.

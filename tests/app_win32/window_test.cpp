@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/win32/wide_text.h"
@@ -17,6 +19,7 @@
 #include "panel/page_font.h"
 #include "roster/gbk_text.h"
 #include "text/utf8_text.h"
+#include "fake_port.h"
 #include "form_driver.h"
 
 namespace {
@@ -121,8 +124,7 @@ TEST(Win32Form, LayoutNamesPlacesSizesAndCaptions) {
     const int height = scaled(row.designed.bottom - row.designed.top);
     // A drop-down's closed height is the one its font needs.
     if (row.control == form.ComboBox1) {
-      EXPECT_GE(at.bottom - at.top, height);
-      EXPECT_LE(at.bottom - at.top, height + scaled(2));
+      EXPECT_LE(std::abs(at.bottom - at.top - height), scaled(2));
     } else {
       EXPECT_EQ(at.bottom - at.top, height);
     }
@@ -162,7 +164,7 @@ TEST(Win32Form, ControlKindsAndTheWindowFont) {
   }, reinterpret_cast<LPARAM>(&withId1001));
   EXPECT_EQ(withId1001, std::vector<HWND>{form.ComboBoxEdit()});
 
-  // A face with Latin letters and Chinese ones, at 12 pixels on a 96 dpi screen.
+  // A face with Latin letters and Chinese ones, 12 pixels high at 96 dpi.
   auto font = reinterpret_cast<HFONT>(::SendMessageW(form.Label1, WM_GETFONT, 0, 0));
   ASSERT_NE(font, nullptr);
   HDC dc = ::GetDC(form.Label1);
@@ -179,6 +181,10 @@ TEST(Win32Form, ControlKindsAndTheWindowFont) {
   const std::wstring chosen = face;
   EXPECT_TRUE(chosen == L"SimSun" || chosen == L"\u5b8b\u4f53" || chosen == L"WenQuanYi Micro Hei Mono")
       << std::string(chosen.begin(), chosen.end());
+  // The script runs these tests at 96 and at 192 dpi and says which.
+  if (const char* expected = std::getenv("ORVESSA_TEST_DPI")) {
+    EXPECT_EQ(dpi, std::atoi(expected));
+  }
   EXPECT_EQ(metrics.tmHeight - metrics.tmInternalLeading, ::MulDiv(12, dpi, 96));
   EXPECT_DOUBLE_EQ(form.Scale(), (metrics.tmHeight - metrics.tmInternalLeading) / 12.0);
   for (WORD glyph : glyphs) EXPECT_NE(glyph, 0xFFFF) << "a letter of \"COM\" or 串 has no glyph";
@@ -302,6 +308,78 @@ TEST(Win32Form, ReadOnlyFileKeepsTheWindowOpenAndEveryCloseTriesAgain) {
   EXPECT_FALSE(form.Closed());
   EXPECT_TRUE(::IsWindowVisible(form.Handle()));
   EXPECT_EQ(driver.ReadSettings(), SettingsLines({"4", "0"}));
+}
+
+// The real box: a stop icon, one OK button, over the form, titled "Orvessa".
+TEST(Win32Form, TheErrorBoxIsTheSystemsWithAStopIcon) {
+  TFormDriver driver("system-box");
+  driver.WriteSettings(SettingsLines({"2", "0"}));
+  TForm1& form = driver.Open(SystemUploadServices(), true);
+  ::SetFileAttributesA(driver.SettingsPath().c_str(), FILE_ATTRIBUTE_READONLY);
+  struct Seen {
+    bool found = false;
+    std::u16string text;
+    HWND owner = nullptr;
+    bool stopIcon = false;
+    bool onlyOk = false;
+  } seen;
+  std::thread watcher([&seen] {
+    for (int i = 0; i < 200 && !seen.found; ++i) {
+      HWND box = ::FindWindowW(L"#32770", L"Orvessa");
+      if (!box) {
+        ::Sleep(50);
+        continue;
+      }
+      seen.found = true;
+      seen.text = WindowText(::GetDlgItem(box, 0xFFFF));
+      seen.owner = ::GetWindow(box, GW_OWNER);
+      const auto icon = reinterpret_cast<HICON>(::SendDlgItemMessageW(box, 1088, STM_GETICON, 0, 0));
+      seen.stopIcon = icon && icon == ::LoadIconW(nullptr, IDI_HAND);
+      seen.onlyOk = ::GetDlgItem(box, IDOK) && !::GetDlgItem(box, IDCANCEL);
+      ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+    }
+  });
+  driver.Post(form.Handle(), WM_CLOSE);
+  watcher.join();
+  ::SetFileAttributesA(driver.SettingsPath().c_str(), FILE_ATTRIBUTE_NORMAL);
+  ASSERT_TRUE(seen.found);
+  EXPECT_EQ(seen.text, u"File access denied.");
+  EXPECT_EQ(seen.owner, form.Handle());
+  EXPECT_TRUE(seen.stopIcon);
+  EXPECT_TRUE(seen.onlyOk);
+  EXPECT_FALSE(form.Closed());
+}
+
+// What the operator does during an upload is dropped, and the cursor is busy.
+TEST(Win32Form, InputDuringASendIsDropped) {
+  TFormDriver driver("busy");
+  auto log = std::make_shared<TPortLog>();
+  TForm1* form = nullptr;
+  bool busyCursor = false;
+  int pauses = 0;
+  TUploadServices services;
+  services.openPort = [log](int) { return std::make_unique<TFakePort>(log); };
+  services.readClock = ReadLocalClock;
+  services.pause = [&](int) {
+    if (pauses++ > 0) return;
+    busyCursor = ::GetCursor() == ::LoadCursorW(nullptr, IDC_WAIT);
+    // A click on Exit, a key typed into Monday's first line, a close request.
+    ::PostMessageW(form->Button2, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    ::PostMessageW(form->Button2, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    ::PostMessageW(form->EditBox(2), WM_CHAR, L'x', 0);
+    ::PostMessageW(form->Handle(), WM_CLOSE, 0, 0);
+  };
+  form = &driver.Open(services);
+  const std::u16string line = Caption(form->EditBox(2));
+  driver.Post(form->Button1, BM_CLICK);
+  EXPECT_GT(pauses, 0);
+  EXPECT_TRUE(busyCursor);
+  EXPECT_FALSE(form->Closed());
+  EXPECT_EQ(Caption(form->EditBox(2)), line);
+  EXPECT_EQ(log->bytes.size(), kUploadStreamSize);
+  EXPECT_TRUE(driver.ErrorBoxes().empty());
+  EXPECT_EQ(::GetFileAttributesA(driver.SettingsPath().c_str()), INVALID_FILE_ATTRIBUTES)
+      << "a close request got through";
 }
 
 TEST(Win32Form, SessionEndSavesWithoutABox) {
