@@ -9,13 +9,13 @@
 #include <unistd.h>
 
 #include "roster/io_error.h"
+#include "roster/temp_name.h"
 
 namespace {
 
 // The kernel gives up on longer chains with ELOOP too.
 constexpr int kMaxLinkHops = 40;
 constexpr int kMaxTempAttempts = 100;
-constexpr char kTempMark[] = ".tmp-";
 
 [[noreturn]] void ThrowErrno(int err, TFileDirection direction) {
   throw InOutErrorFromErrno(err, direction);
@@ -67,24 +67,18 @@ std::string FollowLinks(std::string path) {
   ThrowWrite(ELOOP);
 }
 
-// Removes "<target>.tmp-<pid>-<n>" files of processes that no longer run:
+// Removes the temporaries (TempFileName) of processes that no longer run:
 // what a save killed halfway left behind.
 void RemoveStaleTemporaries(const std::string& target) {
   const std::string dir = DirectoryPart(target);
-  const std::string prefix = target.substr(dir.size()) + kTempMark;
+  const std::string targetName = target.substr(dir.size());
   DIR* listing = ::opendir(dir.empty() ? "." : dir.c_str());
   if (!listing) return;
   while (const dirent* entry = ::readdir(listing)) {
-    const std::string name = entry->d_name;
-    if (!name.starts_with(prefix)) continue;
-    const std::string rest = name.substr(prefix.size());
-    const std::size_t dash = rest.find('-');
-    if (dash == 0 || dash == std::string::npos ||
-        rest.find_first_not_of("0123456789-") != std::string::npos)
-      continue;
-    const long pid = std::stol(rest.substr(0, dash));
-    if (pid > 0 && pid != ::getpid() && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
-      ::unlink((dir + name).c_str());
+    const std::optional<unsigned long> pid = TempFileOwner(entry->d_name, targetName);
+    if (pid && *pid != static_cast<unsigned long>(::getpid()) && ::kill(static_cast<pid_t>(*pid), 0) != 0 &&
+        errno == ESRCH)
+      ::unlink((dir + entry->d_name).c_str());
   }
   ::closedir(listing);
 }
@@ -205,7 +199,7 @@ void TPosixSettingsStore::ReplaceFile(const std::string& path, std::string_view 
   std::string temp;
   TUniqueFd fd;
   for (int attempt = 0; !fd.IsOpen(); ++attempt) {
-    temp = target + kTempMark + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+    temp = TempFileName(target, static_cast<unsigned long>(::getpid()), attempt);
     fd = OpenFd(temp, O_WRONLY | O_CREAT | O_EXCL, 0666);
     if (fd.IsOpen()) break;
     // A directory the user may not write, holding a file they may: the

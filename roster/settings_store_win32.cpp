@@ -6,6 +6,7 @@
 
 #include "text/ansi_path_win32.h"
 #include "roster/io_error.h"
+#include "roster/temp_name.h"
 #include "roster/windows_error_text_win32.h"
 
 namespace {
@@ -18,6 +19,36 @@ constexpr int kMaxTempAttempts = 100;
 
 bool IsNotFound(DWORD error) {
   return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+bool ProcessRuns(unsigned long id) {
+  const HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(id));
+  // A process we may not look at runs all the same.
+  if (!process) return ::GetLastError() != ERROR_INVALID_PARAMETER;
+  const bool runs = ::WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+  ::CloseHandle(process);
+  return runs;
+}
+
+// Removes the temporaries (TempFileName) of processes that no longer run:
+// what a save killed halfway left behind.
+void RemoveStaleTemporaries(const std::wstring& target) {
+  const std::size_t slash = target.find_last_of(L"\\/");
+  const std::wstring dir = slash == std::wstring::npos ? L"" : target.substr(0, slash + 1);
+  const std::wstring prefix = target.substr(dir.size()) + L".tmp-";
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = ::FindFirstFileW((target + L".tmp-*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::wstring name = found.cFileName;
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    // Only the process id and the attempt follow: digits.
+    std::string rest;
+    for (const wchar_t c : name.substr(prefix.size())) rest += c < 0x80 ? static_cast<char>(c) : '?';
+    const std::optional<unsigned long> id = TempFileOwner(".tmp-" + rest, "");
+    if (id && *id != ::GetCurrentProcessId() && !ProcessRuns(*id)) ::DeleteFileW((dir + name).c_str());
+  } while (::FindNextFileW(search, &found));
+  ::FindClose(search);
 }
 
 }  // namespace
@@ -87,6 +118,12 @@ void TWin32SettingsStore::WriteAndClose(HANDLE h, std::string_view bytes, bool f
   if (!Close(h)) fail(::GetLastError(), true);
 }
 
+void TWin32SettingsStore::RewriteInPlace(const std::wstring& target, std::string_view bytes) {
+  const HANDLE h = Open(target.c_str(), GENERIC_WRITE, TRUNCATE_EXISTING);
+  if (h == INVALID_HANDLE_VALUE) ThrowWindowsError(::GetLastError());
+  WriteAndClose(h, bytes, true, {});
+}
+
 std::optional<std::string> TWin32SettingsStore::ReadFile(const std::string& path) {
   const std::wstring name = WidenAnsiPath(path);
   // Opening a directory fails as access denied, so look first.
@@ -145,24 +182,24 @@ void TWin32SettingsStore::ReplaceFile(const std::string& path, std::string_view 
     if (h == INVALID_HANDLE_VALUE) ThrowWindowsError(::GetLastError());
     // A device is written as any program writes to it.
     if (::GetFileType(h) != FILE_TYPE_DISK) return WriteAndClose(h, bytes, false, {});
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool linked = ::GetFileInformationByHandle(h, &info) && info.nNumberOfLinks > 1;
     Close(h);
+    // A new file would leave the other names with the old content.
+    if (linked) return RewriteInPlace(target, bytes);
   }
 
+  RemoveStaleTemporaries(target);
   std::wstring temp;
   HANDLE h = INVALID_HANDLE_VALUE;
   for (int attempt = 0; h == INVALID_HANDLE_VALUE; ++attempt) {
-    temp = target + L".tmp-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
-           std::to_wstring(attempt);
+    temp = WidenAnsiPath(TempFileName(path, ::GetCurrentProcessId(), attempt));
     h = Open(temp.c_str(), GENERIC_WRITE, CREATE_NEW);
     if (h == INVALID_HANDLE_VALUE) {
       const DWORD error = ::GetLastError();
       // A folder the user may not add to, holding a file they may write:
       // the plain rewrite.
-      if (exists && error == ERROR_ACCESS_DENIED) {
-        const HANDLE in = Open(target.c_str(), GENERIC_WRITE, TRUNCATE_EXISTING);
-        if (in == INVALID_HANDLE_VALUE) ThrowWindowsError(::GetLastError());
-        return WriteAndClose(in, bytes, true, {});
-      }
+      if (exists && error == ERROR_ACCESS_DENIED) return RewriteInPlace(target, bytes);
       if (error != ERROR_FILE_EXISTS || attempt + 1 == kMaxTempAttempts) ThrowWindowsError(error);
     }
   }

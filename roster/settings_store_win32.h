@@ -9,7 +9,7 @@
 // beside the target, flushed to disk and moved over the target in one step.
 // Paths are read in the ANSI code page, as CreateFileA reads them. What
 // differs from POSIX: a symbolic link is replaced itself, and a new file
-// gets the permissions of its directory. The calls whose failure matters go
+// gets the permissions of its directory (there is no owner to keep). The calls whose failure matters go
 // through the virtual members, so that a test can make any one of them fail;
 // each does what the Win32 call does, GetLastError() included.
 class TWin32SettingsStore : public TSettingsStore {
@@ -35,6 +35,8 @@ class TWin32SettingsStore : public TSettingsStore {
   // Writes all of `bytes`, flushes when asked, closes `h`; on a failure
   // runs `onFailure` after closing and throws EInOutError.
   void WriteAndClose(HANDLE h, std::string_view bytes, bool flush, const std::function<void()>& onFailure);
+  // Empties the existing file, writes and flushes it: the plain rewrite.
+  void RewriteInPlace(const std::wstring& target, std::string_view bytes);
 };
 
 // The error code for a Windows error number, so that a failure reads as it

@@ -679,9 +679,10 @@ TEST_F(SettingsFileTest, TemporariesOfProcessesThatEndedAreRemoved) {
   const std::string stale = "zhiban.ini.tmp-" + std::to_string(gone) + "-0";
   const std::string running = "zhiban.ini.tmp-1-0";  // init never ends
   const std::string other = "other.ini.tmp-" + std::to_string(gone) + "-0";
-  for (const std::string& name : {stale, running, other}) WriteBytes(name, "half a roster");
+  const std::string noPid = "zhiban.ini.tmp-x-0";
+  for (const std::string& name : {stale, running, other, noPid}) WriteBytes(name, "half a roster");
   SaveSettings(TDutyRoster(), TLinkSettings());
-  EXPECT_EQ(Entries(), (std::set<std::string>{kSettingsFileName, running, other}));
+  EXPECT_EQ(Entries(), (std::set<std::string>{kSettingsFileName, running, other, noPid}));
 }
 
 // What is no regular file is written in place, as by any program, and its

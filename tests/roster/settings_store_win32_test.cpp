@@ -130,6 +130,32 @@ TEST_F(Win32StoreTest, FileOfMoreThanOneMebibyteIsRefused) {
   EXPECT_EQ(SystemSettingsStore().ReadAtMost(kSettingsFileName, 5), "77777");
 }
 
+// A device name is written as any program writes to it, and read as no file.
+TEST_F(Win32StoreTest, DeviceIsWrittenInPlaceAndReadAsNoFile) {
+  SaveSettings(SystemSettingsStore(), "NUL", TDutyRoster(), TLinkSettings());
+  EXPECT_EQ(SystemSettingsStore().ReadFile("NUL"), std::nullopt);
+  EXPECT_TRUE(Entries().empty());
+}
+
+// Several hard links: every name sees the new roster.
+TEST_F(Win32StoreTest, FileWithHardLinksIsRewrittenInPlace) {
+  WriteBytes(kSettingsFileName, "old");
+  ASSERT_TRUE(::CreateHardLinkW(L"other.ini", L"zhiban.ini", nullptr));
+  SaveSettings(TDutyRoster(), TLinkSettings());
+  EXPECT_EQ(ReadBytes("other.ini"), FormatSettings(TDutyRoster(), TLinkSettings()));
+  EXPECT_EQ(Entries(), (std::set<std::string>{"other.ini", kSettingsFileName}));
+}
+
+TEST_F(Win32StoreTest, TemporariesOfProcessesThatEndedAreRemoved) {
+  // No process has so large an id; the other names are no temporaries of the file.
+  const std::string stale = "zhiban.ini.tmp-999999996-0";
+  const std::string others[] = {"other.ini.tmp-999999996-0", "zhiban.ini.tmp-x-0", "zhiban.ini.bak"};
+  WriteBytes(stale, "half a roster");
+  for (const std::string& name : others) WriteBytes(name, "kept");
+  SaveSettings(TDutyRoster(), TLinkSettings());
+  EXPECT_EQ(Entries(), (std::set<std::string>{kSettingsFileName, others[0], others[1], others[2]}));
+}
+
 // A store whose `step` call fails with `error`; a write fails only after a
 // first part went out, as on a disk that fills up midway.
 enum class Step { kNone, kOpenTemp, kRead, kWrite, kFlush, kClose, kMove };
