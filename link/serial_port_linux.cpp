@@ -12,6 +12,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "link/bounded_call_linux.h"
 #include "link/drain_bound.h"
 #include "link/line_settings_linux.h"
 #include "link/link_error.h"
@@ -73,10 +74,14 @@ class TPosixPort final : public TPanelPort {
           deadline - now, std::clamp(half, milliseconds(1), milliseconds(100))));
       queued = Queued();
     }
-    int rc;
-    do rc = ::tcdrain(fd_.Get());
-    while (rc != 0 && errno == EINTR);
-    if (rc != 0) throw PortSystemError("write to", name_, errno);
+    // The queue is empty; what the chip still holds leaves within what is
+    // left of the bound, or the line is stuck.
+    const int fd = fd_.Get();
+    const auto left = std::chrono::ceil<milliseconds>(deadline - TClock::now());
+    if (CallWithin(std::max(left, milliseconds(1)), [fd] { return ::tcdrain(fd); }) != 0) {
+      if (errno == ETIMEDOUT) Stuck(bound);
+      throw PortSystemError("write to", name_, errno);
+    }
     // A hung-up line (the other end of a pseudo-terminal closed, an adapter
     // pulled out) took its last bytes nowhere.
     pollfd p{fd_.Get(), POLLOUT, 0};
