@@ -26,7 +26,11 @@ TApplicationWindow::~TApplicationWindow() {
 
 void TApplicationWindow::ShowButton() { ::ShowWindow(handle_, SW_SHOWNOACTIVATE); }
 
-void TApplicationWindow::Minimize() { ::ShowWindow(handle_, SW_MINIMIZE); }
+void TApplicationWindow::Minimize() {
+  // Not every system hides owned windows with their owner: hide the form too.
+  if (form_) ::ShowWindow(form_, SW_HIDE);
+  ::ShowWindow(handle_, SW_MINIMIZE);
+}
 
 LRESULT CALLBACK TApplicationWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam,
                                                 LPARAM lParam) {
@@ -39,6 +43,12 @@ LRESULT CALLBACK TApplicationWindow::WindowProc(HWND hwnd, UINT message, WPARAM 
   switch (message) {
     case WM_CLOSE:
       if (self->form_) ::SendMessageW(self->form_, WM_CLOSE, 0, 0);
+      return 0;
+    case WM_SIZE:
+      if (wParam == SIZE_RESTORED && self->form_ && !::IsWindowVisible(self->form_)) {
+        ::ShowWindow(self->form_, SW_SHOW);
+        ::SetActiveWindow(self->form_);
+      }
       return 0;
     case WM_ACTIVATE:
       // Restored from the task bar: the form is what the operator works in.

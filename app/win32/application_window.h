@@ -7,8 +7,8 @@
 // the error boxes shown before the form carry the application title while
 // the form's caption stays its own. It is shown with no size, so only its
 // task-bar button is seen. Closing it (the task-bar button's Close) asks
-// the form to close; minimising the form minimises it, which hides the
-// form with it until it is restored.
+// the form to close; minimising the form hides it and minimises this
+// window, and restoring this window shows the form again.
 class TApplicationWindow {
  public:
   // Throws std::runtime_error when the window cannot be created.
@@ -22,6 +22,7 @@ class TApplicationWindow {
   void SetMainForm(HWND form) { form_ = form; }
   // Shows the task-bar button (the window keeps no size).
   void ShowButton();
+  // The form's minimise: hides the form, minimises this window.
   void Minimize();
 
  private:

@@ -382,6 +382,23 @@ TEST(Win32Form, InputDuringASendIsDropped) {
       << "a close request got through";
 }
 
+// The task-bar button is the application window's: minimising the form
+// minimises it, restoring it brings the form back, its Close closes the form.
+TEST(Win32Form, TheApplicationWindowStandsForTheFormOnTheTaskBar) {
+  TFormDriver driver("task-bar");
+  TForm1& form = driver.Open();
+  driver.Post(form.Handle(), WM_SYSCOMMAND, SC_MINIMIZE);
+  EXPECT_TRUE(::IsIconic(form.ApplicationHandle()));
+  EXPECT_FALSE(::IsWindowVisible(form.Handle()));
+  ::ShowWindow(form.ApplicationHandle(), SW_RESTORE);
+  driver.Pump();
+  EXPECT_FALSE(::IsIconic(form.ApplicationHandle()));
+  EXPECT_TRUE(::IsWindowVisible(form.Handle()));
+  driver.Post(form.ApplicationHandle(), WM_SYSCOMMAND, SC_CLOSE);
+  EXPECT_TRUE(form.Closed());
+  EXPECT_EQ(driver.ReadSettings().substr(0, 6), "1\r\n0\r\n");
+}
+
 TEST(Win32Form, SessionEndSavesWithoutABox) {
   TFormDriver driver("session-end");
   TForm1& form = driver.Open();
