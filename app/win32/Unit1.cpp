@@ -126,6 +126,8 @@ void TForm1::CreateControls() {
   info.cbSize = sizeof info;
   ::GetComboBoxInfo(ComboBox1, &info);
   comboEdit_ = info.hwndItem;
+  // The box is narrow: without the edit's margins "115200" shows whole.
+  ::SendMessageW(comboEdit_, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
   ::SetWindowSubclass(comboEdit_, &ComboEditProc, 0, reinterpret_cast<DWORD_PTR>(this));
 
   GroupBox2 = Create(WC_BUTTONW, L"\u6548\u679c\u9884\u89c8", BS_GROUPBOX, 0, handle_, kGroupBox2, 8,

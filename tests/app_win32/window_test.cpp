@@ -188,6 +188,19 @@ TEST(Win32Form, ControlKindsAndTheWindowFont) {
   EXPECT_EQ(metrics.tmHeight - metrics.tmInternalLeading, ::MulDiv(12, dpi, 96));
   EXPECT_DOUBLE_EQ(form.Scale(), (metrics.tmHeight - metrics.tmInternalLeading) / 12.0);
   for (WORD glyph : glyphs) EXPECT_NE(glyph, 0xFFFF) << "a letter of \"COM\" or 串 has no glyph";
+
+  // Every speed shows whole in the speed box's edit.
+  RECT editArea;
+  ::SendMessageW(form.ComboBoxEdit(), EM_GETRECT, 0, reinterpret_cast<LPARAM>(&editArea));
+  HDC editDc = ::GetDC(form.ComboBoxEdit());
+  previous = ::SelectObject(editDc, reinterpret_cast<HFONT>(::SendMessageW(form.ComboBoxEdit(), WM_GETFONT, 0, 0)));
+  for (const std::u16string& speed : TForm1Presenter::SpeedEntries()) {
+    SIZE extent{};
+    ::GetTextExtentPoint32W(editDc, Wide(speed).c_str(), static_cast<int>(speed.size()), &extent);
+    EXPECT_LE(extent.cx, editArea.right - editArea.left) << Utf16ToUtf8(speed);
+  }
+  ::SelectObject(editDc, previous);
+  ::ReleaseDC(form.ComboBoxEdit(), editDc);
 }
 
 TEST(Win32Form, DefaultsWithoutAFile) {
