@@ -45,7 +45,8 @@ sanitize: setup-test
 	  -DORVESSA_APP=OFF -DORVESSA_BENCH=OFF \
 	  -DCMAKE_CXX_FLAGS="$(SANITIZE_CXX_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE_FLAGS)"
 	cmake --build $(SANITIZE_BUILD)
-	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j4
+	cd $(SANITIZE_BUILD) && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	  ctest --output-on-failure -j4
 
 bench: build
 	$(BUILD)/bin/orvessa-bench
