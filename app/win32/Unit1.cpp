@@ -372,6 +372,11 @@ LRESULT TForm1::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
         ::SendMessageW(window, WM_CLOSE, 0, 0);
         return 0;
       }
+      // Once left, Edit1 shows the position the spin control holds.
+      if (from == Edit1 && HIWORD(wParam) == EN_KILLFOCUS) {
+        SetPortPosition(PortPosition());
+        return 0;
+      }
       if (from == ComboBox1 && HIWORD(wParam) == CBN_EDITCHANGE) {
         DropSpeedChoice();
         return 0;

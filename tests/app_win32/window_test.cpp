@@ -478,6 +478,12 @@ TEST(Win32Form, SpinStaysWithinOneToNine) {
   }
   ::SendMessageW(form.Edit1, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"8"));
   EXPECT_EQ(form.PortPosition(), 8);
+  // Left with no position in it, Edit1 shows the one held.
+  ::SetFocus(form.Edit1);
+  ::SendMessageW(form.Edit1, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"12"));
+  ::SetFocus(form.Button1);
+  driver.Pump();
+  EXPECT_EQ(Caption(form.Edit1), u"8");
 }
 
 TEST(Win32Form, SpeedBoxCompletesTypedText) {
