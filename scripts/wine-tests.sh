@@ -48,6 +48,18 @@ fi
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
+# The prefix's COM5 is the link the pseudo-terminal of the upload test gets;
+# no other port reaches a device.
+source "$root/scripts/wine-ports.sh"
+line5=$WINEPREFIX/com5-line
+ports_reg "$line5" >"$tmp/ports.reg"
+wine regedit /S "$(winepath -w "$tmp/ports.reg")" 2>/dev/null
+wineserver -k 2>/dev/null
+wineserver -w
+fence_dosdevices "$WINEPREFIX"
+check "a serial port of the prefix may reach a device" ports_reach_no_device "$WINEPREFIX" "$line5"
+ports_reach_no_device "$WINEPREFIX" "$line5" || finish
+
 # gtest_counts PROGRAM STATUS OUTPUT: GoogleTest's summary gives the counts;
 # a program that ends without one failed as a whole.
 gtest_counts() {
@@ -155,10 +167,12 @@ check "panel does not say it needs a pseudo-terminal: $out" \
 # A port whose link leads nowhere.
 mkdir "$tmp/nowhere"
 settings 9 0 >"$tmp/nowhere/zhiban.ini"
-ln -sfn "$tmp/no-such-device" "$WINEPREFIX/dosdevices/com9"
+rmdir "$WINEPREFIX/dosdevices/com9"
+ln -s "$tmp/no-such-device" "$WINEPREFIX/dosdevices/com9"
 out=$(cd "$tmp/nowhere" && wine "$bin/orvessa-cli.exe" send 2>&1 | tr -d '\r')
 status=$?
 rm -f "$WINEPREFIX/dosdevices/com9"
+mkdir "$WINEPREFIX/dosdevices/com9"
 check "send to a missing port: status $status, '$out'" \
   test "$status:$out" == "1:orvessa-cli send: Com error: com9: File not found"
 
@@ -167,7 +181,7 @@ check "send to a missing port: status $status, '$out'" \
 # hang-ups: hence the wait inside the captured command.
 mkdir "$tmp/send"
 settings 5 1 >"$tmp/send/zhiban.ini"
-report=$("$linux/bin/pty_capture" "$WINEPREFIX/dosdevices/com5" "$tmp/send/line.bin" -- \
+report=$("$linux/bin/pty_capture" "$line5" "$tmp/send/line.bin" -- \
   sh -c 'cd "$1" && wine "$2" send; status=$?; wineserver -w; exit $status' \
   sh "$tmp/send" "$bin/orvessa-cli.exe")
 status=$?

@@ -3,17 +3,8 @@
 #
 # window_tests.exe needs a display: an Xvfb of its own on a free display
 # (never one it did not start), and a fresh Wine prefix whose serial ports
-# reach no real device. A fresh prefix maps COM1 (and on, one per
-# /dev/ttyS*) to the host's serial devices, which Wine looks for anew each
-# time its services start. So, before any window runs:
-# - COM5 is set in HKLM\Software\Wine\Ports to $tmp/window-com5, the link the
-#   pseudo-terminal gets, which keeps every device found away from it;
-# - com1 ... com256 but com5 in dosdevices are directories: Wine can put no
-#   link there, so no device found gets a port, and opening such a port fails
-#   as a port with nothing behind it does ("Com error"). A port set in the
-#   Ports key to a missing path would open and fail at its first write.
-# Then wineserver restarts, and the ports are checked before the tests.
-# Xvfb and the wineserver are ended by their process ids.
+# reach no real device (scripts/wine-ports.sh), checked before any window
+# runs. Xvfb and the wineserver are ended by their process ids.
 
 window_prefix=$tmp/wine-window
 window_com5=$tmp/window-com5
@@ -44,21 +35,6 @@ stop_window_session() {
   xvfb_pid=
 }
 
-# ports_reach_no_device: every com entry of dosdevices is a directory, but
-# com5, a link to $window_com5; and Wine lists COM5 alone.
-ports_reach_no_device() {
-  local entry
-  for entry in "$window_prefix"/dosdevices/com*; do
-    if [[ $entry == */com5 ]]; then
-      [[ -L $entry && $(readlink "$entry") == "$window_com5" ]] || return 1
-    else
-      [[ -d $entry && ! -L $entry ]] || return 1
-    fi
-  done
-  [[ $(WINEPREFIX=$window_prefix wine reg query 'HKLM\HARDWARE\DEVICEMAP\SERIALCOMM' 2>/dev/null |
-    tr -d '\r' | grep -c REG_SZ) == 1 ]]
-}
-
 run_window_tests() {
   local started=$SECONDS
   trap 'stop_window_session; rm -rf "$tmp"' EXIT
@@ -79,22 +55,20 @@ run_window_tests() {
   WINEPREFIX=$window_prefix wineboot --init >/dev/null 2>&1 || { fail "making the window's Wine prefix"; return; }
   # The ports, and a desktop of its own with Wine drawing the frames.
   {
-    printf 'REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Wine\\Ports]\r\n"COM5"="%s"\r\n\r\n' "$window_com5"
+    ports_reg "$window_com5"
     printf '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]\r\n"Desktop"="Default"\r\n\r\n'
     printf '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]\r\n"Default"="1024x768"\r\n'
   } >"$tmp/window.reg"
   WINEPREFIX=$window_prefix wine regedit /S "$(WINEPREFIX=$window_prefix winepath -w "$tmp/window.reg")" 2>/dev/null
   # Both settings take effect when wineserver starts again.
   end_pid "$server_pid"
-  rm -f "$window_prefix"/dosdevices/com*
-  for n in $(seq 1 256); do
-    [[ $n -eq 5 ]] || mkdir "$window_prefix/dosdevices/com$n"
-  done
+  fence_dosdevices "$window_prefix"
   # The caption buttons are drawn from Marlett, one of Wine's own fonts.
   cp /usr/share/wine/fonts/* "$window_prefix/drive_c/windows/Fonts/"
   start_wineserver
-  check "a serial port of the window's prefix may reach a device" ports_reach_no_device
-  ports_reach_no_device || return
+  check "a serial port of the window's prefix may reach a device" \
+    ports_reach_no_device "$window_prefix" "$window_com5"
+  ports_reach_no_device "$window_prefix" "$window_com5" || return
 
   # wineserver keeps the port's device open after the program ends; it
   # must be gone before the terminal ends.
