@@ -6,6 +6,7 @@
 #include "app/application_title.h"
 #include "app/error_box_text.h"
 #include "roster/gbk_text.h"
+#include "text/utf16.h"
 
 namespace {
 
@@ -103,9 +104,7 @@ TLineFit TForm1Presenter::LineFit(int index) const {
   if (fit.cells <= TPageCanvas::kRowCells) return fit;
   int cells = 0;
   for (std::size_t at = 0; at < text.size();) {
-    const bool pair = at + 1 < text.size() && text[at] >= 0xD800 && text[at] < 0xDC00 &&
-                      text[at + 1] >= 0xDC00 && text[at + 1] < 0xE000;
-    const std::size_t units = pair ? 2 : 1;
+    const std::size_t units = IsSurrogatePairAt(text, at) ? 2 : 1;
     cells += TPageCanvas::TextCells(Utf16ToGbk(std::u16string_view(text).substr(at, units)));
     if (cells > TPageCanvas::kRowCells) {
       fit.cutAt = static_cast<int>(at);

@@ -1,5 +1,6 @@
 // GBK conversion through Windows' own tables for code page 936.
 #include "roster/gbk_text.h"
+#include "text/utf16.h"
 
 #include <windows.h>
 
@@ -29,10 +30,6 @@ TGbkChar DecodeGbkChar(const unsigned char* bytes, std::size_t size) {
 namespace {
 
 // GBK has no surrogates: Windows would put a "?" for each half of a pair.
-bool IsSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
-bool IsPair(std::u16string_view text, std::size_t i) {
-  return i + 1 < text.size() && text[i] <= 0xDBFF && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
-}
 
 void AppendGbk(std::u16string_view run, std::string& out) {
   if (run.empty()) return;
@@ -54,13 +51,13 @@ std::string Utf16ToGbk(std::u16string_view text) {
   std::string out;
   std::size_t runStart = 0;
   for (std::size_t i = 0; i < text.size();) {
-    if (!IsSurrogate(text[i])) {
+    if (!IsUtf16Surrogate(text[i])) {
       ++i;
       continue;
     }
     AppendGbk(text.substr(runStart, i - runStart), out);
     out.push_back('?');  // one for a character beyond the first plane
-    i += IsPair(text, i) ? 2 : 1;
+    i += IsSurrogatePairAt(text, i) ? 2 : 1;
     runStart = i;
   }
   AppendGbk(text.substr(runStart), out);

@@ -29,10 +29,10 @@ std::string Utf16ToUtf8(std::u16string_view text) {
   out.reserve(text.size() * 3);
   for (std::size_t i = 0; i < text.size(); ++i) {
     char32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
+    if (IsSurrogatePairAt(text, i)) {
+      c = SurrogatePairValue(text, i);
+      ++i;
+    } else if (IsUtf16Surrogate(text[i])) {
       c = 0xFFFD;
     }
     AppendUtf8(out, c);
