@@ -64,9 +64,8 @@ TForm1::TForm1(TUploadServices services, std::unique_ptr<TGlyphSource> glyphs, Q
     : QWidget(parent) {
   setObjectName("Form1");
   setWindowTitle(FromUtf16(kForm1Caption));
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                 Qt::WindowCloseButtonHint);
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, palette.color(QPalette::Button));
   setPalette(palette);
@@ -82,7 +81,7 @@ TForm1::TForm1(TUploadServices services, std::unique_ptr<TGlyphSource> glyphs, Q
   CreateControls();
   SetTabOrder();
   presenter_ = std::make_unique<TForm1Presenter>(static_cast<TForm1View&>(*this), std::move(services),
-                                                std::move(glyphs));
+                                                 std::move(glyphs));
   FontDialog1 = new TPageFontHolder(presenter_->PageFont(), this);
   FontDialog1->setObjectName("FontDialog1");
 
@@ -134,9 +133,8 @@ void TForm1::CreateControls() {
   ComboBox1->setEditable(true);
   ComboBox1->setValidator(new TOneLineValidator(ComboBox1));
   for (const std::u16string& speed : TForm1Presenter::SpeedEntries()) ComboBox1->addItem(FromUtf16(speed));
-  new TComboAutoComplete(ComboBox1, [this](const std::u16string& typed) {
-    return presenter_->CompleteSpeed(typed);
-  });
+  new TComboAutoComplete(ComboBox1,
+                         [this](const std::u16string& typed) { return presenter_->CompleteSpeed(typed); });
 
   Button1 = Place(new QPushButton(QString::fromUtf8("发 送"), this), "Button1", 160, 208, 185, 33);
   Button2 = Place(new QPushButton(QString::fromUtf8("退 出"), this), "Button2", 368, 208, 73, 33);

@@ -37,8 +37,7 @@ class TForm1 : public QWidget, private TForm1View {
   // FormCreate, which may show the error box before the window is shown.
   // Throws EPageFontError when the default glyph source finds no font.
   explicit TForm1(TUploadServices services = SystemUploadServices(),
-                  std::unique_ptr<TGlyphSource> glyphs = OpenPageGlyphSource(),
-                  QWidget* parent = nullptr);
+                  std::unique_ptr<TGlyphSource> glyphs = OpenPageGlyphSource(), QWidget* parent = nullptr);
   ~TForm1() override;
 
   // The roster and link settings the controls hold (TForm1Presenter::Roster
@@ -69,9 +68,9 @@ class TForm1 : public QWidget, private TForm1View {
   QComboBox* ComboBox1;
   TPagePreview* Image1;
   TPageControl* PageControl1;
-  std::array<QWidget*, TDutyRoster::kDays> TabSheets;    // TabSheet1 ... TabSheet7
-  std::array<TGroupBox*, TDutyRoster::kDays> DayGroupBoxes;  // GroupBox3 ... GroupBox9
-  std::array<TRosterEdit*, TDutyRoster::kLines> RosterEdits;   // by RosterIndex: Edit2 ... Edit29
+  std::array<QWidget*, TDutyRoster::kDays> TabSheets;         // TabSheet1 ... TabSheet7
+  std::array<TGroupBox*, TDutyRoster::kDays> DayGroupBoxes;   // GroupBox3 ... GroupBox9
+  std::array<TRosterEdit*, TDutyRoster::kLines> RosterEdits;  // by RosterIndex: Edit2 ... Edit29
   TPageFontHolder* FontDialog1;
 
  protected:

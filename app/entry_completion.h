@@ -5,9 +5,9 @@
 
 // What a drop-down shows after a typed character.
 struct TEntryCompletion {
-  int entry = -1;           // the selected entry, -1 for none
-  std::u16string text;      // the edit part's text
-  int highlightStart = 0;   // the added rest of the entry, highlighted
+  int entry = -1;          // the selected entry, -1 for none
+  std::u16string text;     // the edit part's text
+  int highlightStart = 0;  // the added rest of the entry, highlighted
   int highlightLength = 0;
 };
 

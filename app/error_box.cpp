@@ -22,10 +22,8 @@ TErrorBoxShower& CurrentShower() {
 
 }  // namespace
 
-std::unique_ptr<QMessageBox> MakeErrorBox(const QString& caption, const QString& text,
-                                          QWidget* parent) {
-  auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, caption, text,
-                                           QMessageBox::Ok, parent);
+std::unique_ptr<QMessageBox> MakeErrorBox(const QString& caption, const QString& text, QWidget* parent) {
+  auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, caption, text, QMessageBox::Ok, parent);
   box->setWindowModality(Qt::ApplicationModal);
   return box;
 }

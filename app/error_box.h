@@ -11,8 +11,7 @@ class QWidget;
 
 // The standard error box, not yet shown: `caption`, `text`, a stop icon and
 // one OK button, modal over `parent`.
-std::unique_ptr<QMessageBox> MakeErrorBox(const QString& caption, const QString& text,
-                                          QWidget* parent);
+std::unique_ptr<QMessageBox> MakeErrorBox(const QString& caption, const QString& text, QWidget* parent);
 
 // The one way errors reach the operator: shows the box with `caption` and
 // `text` and returns once it is dismissed.

@@ -118,8 +118,8 @@ TLineFit TForm1Presenter::LineFit(int index) const {
 }
 
 std::u16string TForm1Presenter::LineCutNote(int cells) {
-  const std::string note = "Panel shows " + std::to_string(TPageCanvas::kRowCells) + " of " +
-                           std::to_string(cells) + " cells";
+  const std::string note =
+      "Panel shows " + std::to_string(TPageCanvas::kRowCells) + " of " + std::to_string(cells) + " cells";
   return std::u16string(note.begin(), note.end());
 }
 

@@ -20,8 +20,8 @@ inline constexpr char16_t kForm1Caption[] = u"TalvimoV3.2";
 
 // How much of a roster line a page row shows.
 struct TLineFit {
-  int cells = 0;    // the line's cells, by the page's own rule
-  int cutAt = -1;   // the first UTF-16 unit of the text not shown whole; -1: all fits
+  int cells = 0;   // the line's cells, by the page's own rule
+  int cutAt = -1;  // the first UTF-16 unit of the text not shown whole; -1: all fits
 };
 
 // The behaviour of TForm1, the same for every view: what its handlers do, in
@@ -43,8 +43,7 @@ class TForm1Presenter {
   // page is drawn with the glyphs of `glyphs`, the settings file is `path`
   // in `store`.
   TForm1Presenter(TForm1View& view, TUploadServices services, std::unique_ptr<TGlyphSource> glyphs,
-                  TSettingsStore& store = SystemSettingsStore(),
-                  std::string path = kSettingsFileName);
+                  TSettingsStore& store = SystemSettingsStore(), std::string path = kSettingsFileName);
 
   // The speed list as ComboBox1 shows it: "57600", "115200".
   static const std::vector<std::u16string>& SpeedEntries();

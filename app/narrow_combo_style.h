@@ -11,6 +11,6 @@ class TNarrowComboStyle : public QProxyStyle {
  public:
   TNarrowComboStyle();
 
-  QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option,
-                       SubControl part, const QWidget* widget) const override;
+  QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                       const QWidget* widget) const override;
 };

@@ -38,8 +38,7 @@ class TTabStrip : public QWidget {
   }
 
   QRect SelectedRect(int index) const {
-    return control_->pages_[index].tab.adjusted(-kSelectedRaise, -kSelectedRaise, kSelectedRaise, 0) &
-           rect();
+    return control_->pages_[index].tab.adjusted(-kSelectedRaise, -kSelectedRaise, kSelectedRaise, 0) & rect();
   }
 
  protected:
@@ -114,9 +113,7 @@ void TPageControl::setCurrentIndex(int index) {
   emit currentChanged(index);
 }
 
-QRect TPageControl::tabRect(int index) const {
-  return pages_.at(index).tab.translated(strip_->pos());
-}
+QRect TPageControl::tabRect(int index) const { return pages_.at(index).tab.translated(strip_->pos()); }
 
 QWidget* TPageControl::tabBar() const { return strip_; }
 
@@ -165,8 +162,7 @@ void TPageControl::Relayout() {
   const QFontMetrics metrics = fontMetrics();
   const int tabHeight = metrics.height() + 2 * kTabPaddingY;
   std::vector<int> natural(n);
-  for (int i = 0; i < n; ++i)
-    natural[i] = metrics.horizontalAdvance(pages_[i].caption) + 2 * kTabPaddingX;
+  for (int i = 0; i < n; ++i) natural[i] = metrics.horizontalAdvance(pages_[i].caption) + 2 * kTabPaddingX;
 
   // As few rows as fit, the same number of tabs in each (the last takes the
   // rest); a tab wider than the control gets a row of its own regardless.

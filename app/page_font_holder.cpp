@@ -1,4 +1,3 @@
 #include "app/page_font_holder.h"
 
-TPageFontHolder::TPageFontHolder(const TPageFont& font, QObject* parent)
-    : QObject(parent), font_(font) {}
+TPageFontHolder::TPageFontHolder(const TPageFont& font, QObject* parent) : QObject(parent), font_(font) {}

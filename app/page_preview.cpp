@@ -11,8 +11,8 @@ TPagePreview::TPagePreview(QWidget* parent)
 }
 
 void TPagePreview::ShowCanvas(const TPageCanvas& canvas) {
-  picture_ = QImage(canvas.Bits(), TPageCanvas::kWidth, TPageCanvas::kHeight,
-                    TPageCanvas::kBytesPerLine, QImage::Format_RGB888)
+  picture_ = QImage(canvas.Bits(), TPageCanvas::kWidth, TPageCanvas::kHeight, TPageCanvas::kBytesPerLine,
+                    QImage::Format_RGB888)
                  .copy();
   update();
 }

@@ -62,7 +62,8 @@ int main(int argc, char* argv[]) {
 
   Place(new QPushButton(QString::fromUtf8("发 送"), &window), 160, 208, 185, 33);
   Place(new QPushButton(QString::fromUtf8("退 出"), &window), 368, 208, 73, 33);
-  Place(new QLabel(QString::fromUtf8("Orvessa 3.2.0 · LED 值班显示屏"), &window), 208, 184, 180, 12)->adjustSize();
+  Place(new QLabel(QString::fromUtf8("Orvessa 3.2.0 · LED 值班显示屏"), &window), 208, 184, 180, 12)
+      ->adjustSize();
 
   window.show();
   return application.exec();

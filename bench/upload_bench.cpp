@@ -49,7 +49,7 @@ void BM_UploadToPty(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     try {
-      if (SendRosterToPanel(roster, link, canvas, services) .status != TUploadStatus::Done) {
+      if (SendRosterToPanel(roster, link, canvas, services).status != TUploadStatus::Done) {
         state.SkipWithError("Com error");
         break;
       }

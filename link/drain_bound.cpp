@@ -22,6 +22,6 @@ std::chrono::milliseconds DrainBound(std::size_t bytes, int speed) {
 
 ELinkError LineDidNotDrain(const std::string& portName, std::chrono::milliseconds bound) {
   const long long seconds = std::max<long long>(1, (bound.count() + 500) / 1000);
-  return ELinkError("Cannot write to " + portName + ": the line did not drain in " +
-                    std::to_string(seconds) + " s; is hardware flow control on?");
+  return ELinkError("Cannot write to " + portName + ": the line did not drain in " + std::to_string(seconds) +
+                    " s; is hardware flow control on?");
 }

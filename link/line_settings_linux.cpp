@@ -11,8 +11,7 @@
 
 namespace {
 
-void Ioctl(int fd, unsigned long request, termios2& t, const char* action,
-           const std::string& portName) {
+void Ioctl(int fd, unsigned long request, termios2& t, const char* action, const std::string& portName) {
   int rc;
   do rc = ::ioctl(fd, request, &t);
   while (rc != 0 && errno == EINTR);
@@ -49,12 +48,12 @@ void ApplyLinuxLineSettings(int fd, const std::string& portName, int speed, TPar
     throw ELinkError(portName + " does not accept 8 data bits and one stop bit");
   const tcflag_t checked = (parityEnableKept ? PARENB : 0) | CMSPAR | PARODD;
   if ((back.c_cflag & checked) != (parityBits & checked))
-    throw ELinkError(portName + " does not accept " +
-                     (parity == TParity::Mark ? "mark" : "space") + " parity");
+    throw ELinkError(portName + " does not accept " + (parity == TParity::Mark ? "mark" : "space") +
+                     " parity");
 }
 
 bool IsPseudoTerminal(int fd) {
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) return false;
   const unsigned m = major(st.st_rdev);
   return m >= 136 && m <= 143;  // the Unix98 pty slave majors

@@ -21,11 +21,15 @@ std::string PortFailureText(const TPortFailure& failure) {
   switch (failure.fault) {
     case TPortFault::PermissionDenied:
       return device + ": " + failure.systemText +
-             " (join the group that owns it, dialout on Debian: sudo adduser $USER dialout, then log in again)";
-    case TPortFault::NotATerminal: return device + ": not a terminal";
-    case TPortFault::Held: return device + ": held by another program";
+             " (join the group that owns it, dialout on Debian: sudo adduser $USER dialout, then log in "
+             "again)";
+    case TPortFault::NotATerminal:
+      return device + ": not a terminal";
+    case TPortFault::Held:
+      return device + ": held by another program";
     case TPortFault::NotFound:
-    case TPortFault::Other: break;
+    case TPortFault::Other:
+      break;
   }
   return device + ": " + (failure.systemText.empty() ? "cannot be opened" : failure.systemText);
 }

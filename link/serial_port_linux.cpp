@@ -70,8 +70,8 @@ class TPosixPort final : public TPanelPort {
       if (now >= deadline) Stuck(bound);
       // Look again about when half of what is queued should have left.
       const milliseconds half = LineTime(queued, speed_) / 2;
-      std::this_thread::sleep_for(std::min<TClock::duration>(
-          deadline - now, std::clamp(half, milliseconds(1), milliseconds(100))));
+      std::this_thread::sleep_for(
+          std::min<TClock::duration>(deadline - now, std::clamp(half, milliseconds(1), milliseconds(100))));
       queued = Queued();
     }
     // The queue is empty; what the chip still holds leaves within what is
@@ -146,11 +146,15 @@ TPortFault FaultOfOpen(int err) {
   switch (err) {
     case ENOENT:
     case ENODEV:
-    case ENXIO: return TPortFault::NotFound;
+    case ENXIO:
+      return TPortFault::NotFound;
     case EACCES:
-    case EPERM: return TPortFault::PermissionDenied;
-    case EBUSY: return TPortFault::Held;  // another program's exclusive mode
-    default: return TPortFault::Other;
+    case EPERM:
+      return TPortFault::PermissionDenied;
+    case EBUSY:
+      return TPortFault::Held;  // another program's exclusive mode
+    default:
+      return TPortFault::Other;
   }
 }
 
@@ -191,7 +195,7 @@ TPortOpening OpenPanelPort(int portNumber) {
   if (portNumber < 1 || portNumber > 9) return TPortFailure{TPortFault::NotFound, name, 0, "no such port"};
   std::string path = "/dev/" + name;
   // A /dev/comN link whose device is gone must not fall back to a ttyS.
-  struct stat st{};
+  struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) path = "/dev/ttyS" + std::to_string(portNumber - 1);
   return OpenDevice(path, name);
 }

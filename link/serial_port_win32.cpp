@@ -134,11 +134,16 @@ TPortFailure PortFailureOfWindowsError(const std::string& device, DWORD error) {
   TPortFault fault = TPortFault::Other;
   switch (error) {
     case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND: fault = TPortFault::NotFound; break;
+    case ERROR_PATH_NOT_FOUND:
+      fault = TPortFault::NotFound;
+      break;
     // An open port refuses a second handle with access denied.
     case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION: fault = TPortFault::Held; break;
-    default: break;
+    case ERROR_SHARING_VIOLATION:
+      fault = TPortFault::Held;
+      break;
+    default:
+      break;
   }
   return {fault, device, static_cast<int>(error), WindowsErrorText(error)};
 }

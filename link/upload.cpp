@@ -8,14 +8,12 @@
 #include "panel/panel_frame.h"
 
 TUploadServices SystemUploadServices() {
-  return {OpenPanelPort, ReadLocalClock, [](int ms) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-          }};
+  return {OpenPanelPort, ReadLocalClock,
+          [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }};
 }
 
-TUploadResult SendRosterToPanel(const TDutyRoster& roster, const TLinkSettings& link,
-                                TPageCanvas& canvas, const TUploadServices& services,
-                                const TUploadProgress& progress) {
+TUploadResult SendRosterToPanel(const TDutyRoster& roster, const TLinkSettings& link, TPageCanvas& canvas,
+                                const TUploadServices& services, const TUploadProgress& progress) {
   TPortOpening opening = services.openPort(link.PortNumber());
   if (!opening) return {TUploadStatus::ComError, std::move(opening.failure)};
   std::unique_ptr<TPanelPort>& port = opening.port;

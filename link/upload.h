@@ -58,10 +58,10 @@ using TUploadProgress = std::function<void(std::size_t bytesSent)>;
 // has left the port, with Sunday's page on the canvas.
 // Throws EConvertError for a bad speed text (before anything is written) and
 // ELinkError for a refused setting, a failed write or a line that does not
-// drain within its bound (TPanelPort); the port is closed on every way out. `progress`, when given, hears of every write that succeeded.
-TUploadResult SendRosterToPanel(const TDutyRoster& roster, const TLinkSettings& link,
-                                TPageCanvas& canvas, const TUploadServices& services,
-                                const TUploadProgress& progress = {});
+// drain within its bound (TPanelPort); the port is closed on every way out. `progress`, when given, hears of
+// every write that succeeded.
+TUploadResult SendRosterToPanel(const TDutyRoster& roster, const TLinkSettings& link, TPageCanvas& canvas,
+                                const TUploadServices& services, const TUploadProgress& progress = {});
 
 // The kUploadStreamSize bytes an upload at `clock` puts on the line, in
 // order, leaving Sunday's page on `canvas`.

@@ -18,11 +18,9 @@ int WeekdayFromSunday(int y, int m, int d) {
 
 }  // namespace
 
-bool MakeClockReading(int year, int month, int day, int hour, int minute, int second,
-                      TClockReading& out) {
-  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 ||
-      day > DaysInMonth(year, month) || hour < 0 || hour > 23 || minute < 0 || minute > 59 ||
-      second < 0 || second > 59)
+bool MakeClockReading(int year, int month, int day, int hour, int minute, int second, TClockReading& out) {
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) ||
+      hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
     return false;
   out = {year, month, day, hour, minute, second, WeekdayFromSunday(year, month, day) + 1};
   return true;

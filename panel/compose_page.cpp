@@ -43,8 +43,8 @@ std::string DateLine(const TClockReading& clock) {
   return line;
 }
 
-void ComposePage(TPageCanvas& canvas, int day, const TDutyRoster& roster,
-                 const TClockReading& clock, std::string_view weekdayName) {
+void ComposePage(TPageCanvas& canvas, int day, const TDutyRoster& roster, const TClockReading& clock,
+                 std::string_view weekdayName) {
   canvas.FillAll();
   for (int line = 1; line <= TDutyRoster::kLinesPerDay; ++line)
     canvas.TextOut(0, PageRowTop(line - 1), roster.Line(day, line));

@@ -31,13 +31,12 @@ std::string DateLine(const TClockReading& clock);
 // been set up: the canvas filled black, the day's four roster lines in rows
 // 0 to 3, the weekday and time line in row 4 and the date line in row 5.
 // Only year, month, day, hour and minute of `clock` are shown.
-void ComposePage(TPageCanvas& canvas, int day, const TDutyRoster& roster,
-                 const TClockReading& clock, std::string_view weekdayName);
+void ComposePage(TPageCanvas& canvas, int day, const TDutyRoster& roster, const TClockReading& clock,
+                 std::string_view weekdayName);
 
 // Draws the pages of days `first` to `last` (1 = Monday) one after another on
 // `canvas`, as one upload at `clock` does: every page carries the weekday name
 // of that moment, WeekdayGlyphs[clock.dayOfWeek]. Calls `drawn(day)` after
 // each page, while the canvas holds it; Sunday's page, or `last`'s, stays.
 void ComposeWeek(TPageCanvas& canvas, const TDutyRoster& roster, const TClockReading& clock,
-                 const std::function<void(int day)>& drawn, int first = 1,
-                 int last = TDutyRoster::kDays);
+                 const std::function<void(int day)>& drawn, int first = 1, int last = TDutyRoster::kDays);

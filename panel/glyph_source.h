@@ -8,8 +8,8 @@
 // A glyph as the font rasterises it: monochrome pixels placed relative to the
 // pen position on the baseline.
 struct TGlyphBitmap {
-  int left = 0;   // pixels right of the pen to the bitmap's first column
-  int top = 0;    // pixels above the baseline to the bitmap's first row
+  int left = 0;  // pixels right of the pen to the bitmap's first column
+  int top = 0;   // pixels above the baseline to the bitmap's first row
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> pixels;  // width * height, row by row, 1 = ink

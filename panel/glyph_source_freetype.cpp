@@ -51,8 +51,8 @@ class TFreeTypeGlyphs final : public TGlyphSource {
     for (int y = 0; y < out.height; ++y) {
       const unsigned char* row = bm.buffer + y * bm.pitch;
       for (int x = 0; x < out.width; ++x) {
-        const bool ink = bm.pixel_mode == FT_PIXEL_MODE_MONO ? (row[x >> 3] >> (7 - (x & 7))) & 1
-                                                             : row[x] >= 128;
+        const bool ink =
+            bm.pixel_mode == FT_PIXEL_MODE_MONO ? (row[x >> 3] >> (7 - (x & 7))) & 1 : row[x] >= 128;
         out.pixels[y * out.width + x] = ink ? 1 : 0;
       }
     }

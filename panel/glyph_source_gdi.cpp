@@ -113,8 +113,7 @@ class TGdiGlyphs final : public TGlyphSource {
     AppendUtf16(units, codePoint);
     const std::wstring text(units.begin(), units.end());
     std::memset(bits_, 0, sizeof(std::uint32_t) * kBox * kBox);
-    ::ExtTextOutW(dc_, kPenX, kBaselineY, 0, nullptr, text.data(), static_cast<UINT>(text.size()),
-                  nullptr);
+    ::ExtTextOutW(dc_, kPenX, kBaselineY, 0, nullptr, text.data(), static_cast<UINT>(text.size()), nullptr);
     ::GdiFlush();  // the bits are only complete once GDI has drawn
 
     int left = kBox, top = kBox, right = -1, bottom = -1;
@@ -188,8 +187,7 @@ std::vector<std::wstring> FamilyNames(const std::vector<unsigned char>& file) {
   std::size_t table = 0;
   for (unsigned i = 0, tables = u16(font + 4); i < tables && table == 0; ++i) {
     const std::size_t record = font + 12 + 16 * i;
-    if (record + 16 <= file.size() && std::memcmp(&file[record], "name", 4) == 0)
-      table = u32(record + 8);
+    if (record + 16 <= file.size() && std::memcmp(&file[record], "name", 4) == 0) table = u32(record + 8);
   }
   if (table == 0) return names;
   const std::size_t strings = table + u16(table + 4);
@@ -200,8 +198,10 @@ std::vector<std::wstring> FamilyNames(const std::vector<unsigned char>& file) {
     if (at + length > file.size()) continue;
     std::wstring name;
     for (std::size_t c = 0; c + 1 < length; c += 2) name.push_back(static_cast<wchar_t>(u16(at + c)));
-    if (u16(r + 4) == 0x0409) names.insert(names.begin(), name);
-    else names.push_back(name);
+    if (u16(r + 4) == 0x0409)
+      names.insert(names.begin(), name);
+    else
+      names.push_back(name);
   }
   return names;
 }
@@ -215,9 +215,8 @@ std::unique_ptr<TGlyphSource> OpenFontFile(const std::wstring& path) {
   HFONT font = OpenPageFace(families.front(), families, selected);
   if (!font) {
     ::RemoveFontResourceExW(path.c_str(), FR_PRIVATE, nullptr);
-    throw EPageFontError("The page font " + shown + " did not load: GDI chose " +
-                         Narrow(selected.face) + " with character set " +
-                         std::to_string(selected.charset));
+    throw EPageFontError("The page font " + shown + " did not load: GDI chose " + Narrow(selected.face) +
+                         " with character set " + std::to_string(selected.charset));
   }
   return std::make_unique<TGdiGlyphs>(font, shown, path);
 }

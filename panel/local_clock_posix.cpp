@@ -6,8 +6,8 @@ namespace {
 
 TClockReading FromTm(const std::tm& t) {
   // A leap second (tm_sec 60) shows as 59: the panel takes 0..59.
-  return {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,   t.tm_hour,
-          t.tm_min,         t.tm_sec > 59 ? 59 : t.tm_sec, t.tm_wday + 1};
+  return {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec > 59 ? 59 : t.tm_sec,
+          t.tm_wday + 1};
 }
 
 }  // namespace

@@ -54,8 +54,7 @@ TPageFont::Slot TPageFont::Resolve(const unsigned char* bytes, std::size_t size)
   return {GlyphFor(ch.codePoint, ch.length), static_cast<std::uint8_t>(ch.length)};
 }
 
-std::pair<const TCellGlyph*, int> TPageFont::GlyphAt(const unsigned char* bytes,
-                                                     std::size_t size) const {
+std::pair<const TCellGlyph*, int> TPageFont::GlyphAt(const unsigned char* bytes, std::size_t size) const {
   const unsigned char b = bytes[0];
   if (b < 0x80) return {&ascii_[b], 1};
   const std::size_t key = size >= 2 ? (std::size_t{b} << 8) | bytes[1] : kPairSlots + b;

@@ -16,7 +16,7 @@
 struct TCellGlyph {
   static constexpr int kRows = 16;
   static constexpr int kBaseline = 14;
-  int cells = 1;                                // 1 or 2
+  int cells = 1;                                   // 1 or 2
   std::array<std::uint16_t, kRows> rowsMsbLeft{};  // bit 15 = the cell's leftmost pixel
 };
 

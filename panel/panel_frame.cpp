@@ -18,8 +18,7 @@ TPanelFrame PackFrame(const TPageCanvas& canvas) {
   const std::uint8_t* red = canvas.Bits();  // R of pixel (0, 0)
   for (std::size_t i = 0; i < frame.size(); ++i, red += kPixelsPerByte * kBytesPerPixel) {
     unsigned byte = 0;
-    for (int bit = 0; bit < kPixelsPerByte; ++bit)
-      byte |= unsigned{red[bit * kBytesPerPixel] == 0} << bit;
+    for (int bit = 0; bit < kPixelsPerByte; ++bit) byte |= unsigned{red[bit * kBytesPerPixel] == 0} << bit;
     frame[i] = static_cast<std::uint8_t>(byte);
   }
   return frame;

@@ -26,9 +26,7 @@ int RosterIndex(int day, int line) {
 
 int EditBoxNumber(int day, int line) { return RosterIndex(day, line) + 2; }
 
-const std::string& TDutyRoster::Line(int day, int line) const {
-  return lines_[RosterIndex(day, line)];
-}
+const std::string& TDutyRoster::Line(int day, int line) const { return lines_[RosterIndex(day, line)]; }
 
 void TDutyRoster::SetLine(int day, int line, std::string text) {
   lines_[RosterIndex(day, line)] = std::move(text);

@@ -17,8 +17,8 @@ using Converter = std::unique_ptr<UConverter, ConverterCloser>;
 
 // ICU's own substitute callback drops default-ignorable characters (a soft
 // hyphen, say) instead of writing "?" for them.
-void SubstituteEveryCharacter(const void*, UConverterFromUnicodeArgs* args, const UChar*, int32_t,
-                              UChar32, UConverterCallbackReason reason, UErrorCode* status) {
+void SubstituteEveryCharacter(const void*, UConverterFromUnicodeArgs* args, const UChar*, int32_t, UChar32,
+                              UConverterCallbackReason reason, UErrorCode* status) {
   if (reason > UCNV_IRREGULAR) return;
   *status = U_ZERO_ERROR;
   ucnv_cbFromUWriteSub(args, 0, status);
@@ -63,8 +63,8 @@ std::string Utf16ToGbk(std::u16string_view text) {
   UErrorCode status = U_ZERO_ERROR;
   std::string out(text.size() * 2 + 2, '\0');
   int32_t n = ucnv_fromUChars(&conv, out.data(), static_cast<int32_t>(out.size()),
-                              reinterpret_cast<const UChar*>(text.data()),
-                              static_cast<int32_t>(text.size()), &status);
+                              reinterpret_cast<const UChar*>(text.data()), static_cast<int32_t>(text.size()),
+                              &status);
   ucnv_reset(&conv);
   if (U_FAILURE(status)) throw std::runtime_error("GBK conversion failed");
   out.resize(n);

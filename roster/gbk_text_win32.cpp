@@ -36,12 +36,11 @@ void AppendGbk(std::u16string_view run, std::string& out) {
   const auto* wide = reinterpret_cast<const wchar_t*>(run.data());
   const int count = static_cast<int>(run.size());
   // No best fit: a character GBK lacks becomes "?", never a look-alike.
-  const int size =
-      ::WideCharToMultiByte(kGbk, WC_NO_BEST_FIT_CHARS, wide, count, nullptr, 0, "?", nullptr);
+  const int size = ::WideCharToMultiByte(kGbk, WC_NO_BEST_FIT_CHARS, wide, count, nullptr, 0, "?", nullptr);
   const std::size_t at = out.size();
   out.resize(at + static_cast<std::size_t>(size > 0 ? size : 0));
-  if (size <= 0 || ::WideCharToMultiByte(kGbk, WC_NO_BEST_FIT_CHARS, wide, count, out.data() + at,
-                                         size, "?", nullptr) != size)
+  if (size <= 0 || ::WideCharToMultiByte(kGbk, WC_NO_BEST_FIT_CHARS, wide, count, out.data() + at, size, "?",
+                                         nullptr) != size)
     throw std::runtime_error("GBK conversion failed");
 }
 

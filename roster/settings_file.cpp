@@ -3,8 +3,7 @@
 #include "roster/io_error.h"
 #include "roster/settings_format.h"
 
-void LoadSettings(TSettingsStore& store, const std::string& path, TDutyRoster& roster,
-                  TLinkSettings& link) {
+void LoadSettings(TSettingsStore& store, const std::string& path, TDutyRoster& roster, TLinkSettings& link) {
   if (const std::optional<std::string> bytes = store.ReadFile(path)) ParseSettings(*bytes, roster, link);
 }
 

@@ -29,8 +29,7 @@ void SaveSettings(const TDutyRoster& roster, const TLinkSettings& link);
 void BackUpSettingsFile();
 
 // The same on any file through any store.
-void LoadSettings(TSettingsStore& store, const std::string& path, TDutyRoster& roster,
-                  TLinkSettings& link);
+void LoadSettings(TSettingsStore& store, const std::string& path, TDutyRoster& roster, TLinkSettings& link);
 void SaveSettings(TSettingsStore& store, const std::string& path, const TDutyRoster& roster,
                   const TLinkSettings& link);
 void BackUpSettingsFile(TSettingsStore& store, const std::string& path);

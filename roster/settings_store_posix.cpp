@@ -17,9 +17,7 @@ namespace {
 constexpr int kMaxLinkHops = 40;
 constexpr int kMaxTempAttempts = 100;
 
-[[noreturn]] void ThrowErrno(int err, TFileDirection direction) {
-  throw InOutErrorFromErrno(err, direction);
-}
+[[noreturn]] void ThrowErrno(int err, TFileDirection direction) { throw InOutErrorFromErrno(err, direction); }
 [[noreturn]] void ThrowRead(int err) { ThrowErrno(err, TFileDirection::Read); }
 [[noreturn]] void ThrowWrite(int err) { ThrowErrno(err, TFileDirection::Write); }
 
@@ -85,15 +83,9 @@ void RemoveStaleTemporaries(const std::string& target) {
 
 }  // namespace
 
-int TPosixSettingsStore::Open(const char* path, int flags, mode_t mode) {
-  return ::open(path, flags, mode);
-}
-ssize_t TPosixSettingsStore::Read(int fd, void* buffer, size_t size) {
-  return ::read(fd, buffer, size);
-}
-ssize_t TPosixSettingsStore::Write(int fd, const void* data, size_t size) {
-  return ::write(fd, data, size);
-}
+int TPosixSettingsStore::Open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+ssize_t TPosixSettingsStore::Read(int fd, void* buffer, size_t size) { return ::read(fd, buffer, size); }
+ssize_t TPosixSettingsStore::Write(int fd, const void* data, size_t size) { return ::write(fd, data, size); }
 int TPosixSettingsStore::Fchmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
 int TPosixSettingsStore::Fchown(int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); }
 int TPosixSettingsStore::Fsync(int fd) { return ::fsync(fd); }
@@ -112,9 +104,12 @@ std::string TPosixSettingsStore::ReadUpTo(int fd, std::size_t limit) {
   char chunk[65536];
   while (bytes.size() < limit) {
     const ssize_t n = Read(fd, chunk, std::min(sizeof chunk, limit - bytes.size()));
-    if (n > 0) bytes.append(chunk, n);
-    else if (n == 0) break;
-    else if (errno != EINTR) ThrowRead(errno);
+    if (n > 0)
+      bytes.append(chunk, n);
+    else if (n == 0)
+      break;
+    else if (errno != EINTR)
+      ThrowRead(errno);
   }
   return bytes;
 }
@@ -122,8 +117,10 @@ std::string TPosixSettingsStore::ReadUpTo(int fd, std::size_t limit) {
 void TPosixSettingsStore::WriteAll(int fd, std::string_view bytes) {
   for (std::size_t done = 0; done < bytes.size();) {
     const ssize_t n = Write(fd, bytes.data() + done, bytes.size() - done);
-    if (n >= 0) done += static_cast<std::size_t>(n);
-    else if (errno != EINTR) ThrowWrite(errno);
+    if (n >= 0)
+      done += static_cast<std::size_t>(n);
+    else if (errno != EINTR)
+      ThrowWrite(errno);
   }
 }
 

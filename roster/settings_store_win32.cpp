@@ -17,9 +17,7 @@ constexpr int kMaxTempAttempts = 100;
   throw EInOutError(InOutCodeFromWindowsError(error), WindowsErrorText(error));
 }
 
-bool IsNotFound(DWORD error) {
-  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-}
+bool IsNotFound(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
 
 bool ProcessRuns(unsigned long id) {
   const HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(id));
@@ -57,16 +55,20 @@ int InOutCodeFromWindowsError(DWORD error) {
   switch (error) {
     case ERROR_INVALID_NAME:
     case ERROR_FILENAME_EXCED_RANGE:
-    case ERROR_DIRECTORY: return EInOutError::kInvalidFilename;
-    case ERROR_WRITE_PROTECT: return EInOutError::kAccessDenied;
-    case ERROR_HANDLE_DISK_FULL: return EInOutError::kDiskFull;
-    default: return static_cast<int>(error);
+    case ERROR_DIRECTORY:
+      return EInOutError::kInvalidFilename;
+    case ERROR_WRITE_PROTECT:
+      return EInOutError::kAccessDenied;
+    case ERROR_HANDLE_DISK_FULL:
+      return EInOutError::kDiskFull;
+    default:
+      return static_cast<int>(error);
   }
 }
 
 HANDLE TWin32SettingsStore::Open(const wchar_t* path, DWORD access, DWORD creation) {
-  const DWORD share = access == GENERIC_READ ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE
-                                             : FILE_SHARE_READ;
+  const DWORD share =
+      access == GENERIC_READ ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE : FILE_SHARE_READ;
   return ::CreateFileW(path, access, share, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 BOOL TWin32SettingsStore::Read(HANDLE h, void* buffer, DWORD size, DWORD* got) {

@@ -23,7 +23,7 @@ window=(
 testing=(
   libgtest-dev libgmock-dev libbenchmark-dev
   g++-mingw-w64-x86-64-posix googletest wine64 wine zip xvfb fonts-wine
-  unifont
+  unifont clang-format
 )
 # The Debian package: CPack's dependency list through dpkg-shlibdeps.
 packaging=(

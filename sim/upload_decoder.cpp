@@ -18,8 +18,8 @@ struct TClockField {
 
 // In header order.
 constexpr TClockField kClockFields[] = {
-    {"year", 0, 99},  {"weekday", 1, 7}, {"month", 1, 12}, {"day", 1, 31},
-    {"hour", 0, 23},  {"minute", 0, 59}, {"second", 0, 59},
+    {"year", 0, 99}, {"weekday", 1, 7}, {"month", 1, 12},  {"day", 1, 31},
+    {"hour", 0, 23}, {"minute", 0, 59}, {"second", 0, 59},
 };
 static_assert(std::size(kClockFields) == std::tuple_size_v<TPanelClock>);
 
@@ -69,7 +69,7 @@ TUploadDecoding DecodeUpload(std::span<const std::uint8_t> bytes) {
 
 std::string PanelClockInWords(const TPanelClock& c) {
   char text[48];
-  std::snprintf(text, sizeof text, "20%02d-%02d-%02d (weekday %d) %02d:%02d:%02d", c[0], c[2], c[3], c[1], c[4],
-                c[5], c[6]);
+  std::snprintf(text, sizeof text, "20%02d-%02d-%02d (weekday %d) %02d:%02d:%02d", c[0], c[2], c[3], c[1],
+                c[4], c[5], c[6]);
   return text;
 }

@@ -13,8 +13,8 @@ inline bool IsUtf16Surrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0
 // Whether text[at] and text[at + 1] are a high and a low surrogate, one
 // character above U+FFFF.
 inline bool IsSurrogatePairAt(std::u16string_view text, std::size_t at) {
-  return at + 1 < text.size() && text[at] >= 0xD800 && text[at] <= 0xDBFF &&
-         text[at + 1] >= 0xDC00 && text[at + 1] <= 0xDFFF;
+  return at + 1 < text.size() && text[at] >= 0xD800 && text[at] <= 0xDBFF && text[at + 1] >= 0xDC00 &&
+         text[at + 1] <= 0xDFFF;
 }
 
 // The code point of the pair at text[at], text[at + 1] (IsSurrogatePairAt).

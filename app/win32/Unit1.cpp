@@ -39,8 +39,8 @@ enum : int {
   kLabel3,
   kGroupBox1,
   kGroupBox2,
-  kFirstTabSheet = 200,  // TabSheet1 ... TabSheet7
-  kFirstDayGroup = 300,  // GroupBox3 ... GroupBox9
+  kFirstTabSheet = 200,    // TabSheet1 ... TabSheet7
+  kFirstDayGroup = 300,    // GroupBox3 ... GroupBox9
   kFirstRosterEdit = 400,  // Edit2 ... Edit29
 };
 
@@ -50,8 +50,8 @@ void ShowMessageBoxError(HWND owner, const std::u16string& caption, const std::u
   ::MessageBoxW(owner, Wide(text).c_str(), Wide(caption).c_str(), MB_OK | MB_ICONSTOP);
 }
 
-TForm1::TForm1(TUploadServices services, std::unique_ptr<TGlyphSource> glyphs,
-               TSettingsStore& store, std::string settingsPath, TErrorBoxShower errorBox)
+TForm1::TForm1(TUploadServices services, std::unique_ptr<TGlyphSource> glyphs, TSettingsStore& store,
+               std::string settingsPath, TErrorBoxShower errorBox)
     : errorBox_(std::move(errorBox)),
       presenter_(*this, std::move(services), std::move(glyphs), store, std::move(settingsPath)) {
   CreateForm();
@@ -68,10 +68,10 @@ TForm1::~TForm1() {
 void TForm1::CreateForm() {
   RegisterWindowClass(kFormClass, &WindowProc, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
   // No WS_CLIPCHILDREN: a group box leaves its inside to its parent's paint.
-  handle_ = ::CreateWindowExW(0, kFormClass, Wide(kForm1Caption).c_str(),
-                              WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX,
-                              kLeft, kTop, kWidth, kHeight, application_.Handle(), nullptr,
-                              ::GetModuleHandleW(nullptr), this);
+  handle_ =
+      ::CreateWindowExW(0, kFormClass, Wide(kForm1Caption).c_str(),
+                        WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX, kLeft, kTop,
+                        kWidth, kHeight, application_.Handle(), nullptr, ::GetModuleHandleW(nullptr), this);
   if (!handle_) throw std::runtime_error("Cannot create the form");
   // The screen the form is on decides its scale.
   TWindowFont font = CreateWindowFont(static_cast<int>(::GetDpiForWindow(handle_)));
@@ -81,14 +81,12 @@ void TForm1::CreateForm() {
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-int TForm1::Scaled(int designPixels) const {
-  return static_cast<int>(std::lround(designPixels * scale_));
-}
+int TForm1::Scaled(int designPixels) const { return static_cast<int>(std::lround(designPixels * scale_)); }
 
-HWND TForm1::Create(const wchar_t* windowClass, const wchar_t* text, DWORD style, DWORD exStyle,
-                    HWND parent, int id, int left, int top, int width, int height) {
-  HWND control = ::CreateWindowExW(exStyle, windowClass, text, WS_CHILD | WS_VISIBLE | style,
-                                   Scaled(left), Scaled(top), Scaled(width), Scaled(height), parent,
+HWND TForm1::Create(const wchar_t* windowClass, const wchar_t* text, DWORD style, DWORD exStyle, HWND parent,
+                    int id, int left, int top, int width, int height) {
+  HWND control = ::CreateWindowExW(exStyle, windowClass, text, WS_CHILD | WS_VISIBLE | style, Scaled(left),
+                                   Scaled(top), Scaled(width), Scaled(height), parent,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                    ::GetModuleHandleW(nullptr), nullptr);
   if (!control) throw std::runtime_error("Cannot create a control of the form");
@@ -98,19 +96,19 @@ HWND TForm1::Create(const wchar_t* windowClass, const wchar_t* text, DWORD style
 
 void TForm1::CreateControls() {
   // Creation order is the order Tab walks, here only for painting.
-  Button1 = Create(WC_BUTTONW, L"\u53d1 \u9001", BS_PUSHBUTTON | WS_TABSTOP, 0, handle_, kButton1,
-                   160, 208, 185, 33);  // 发 送
-  Button2 = Create(WC_BUTTONW, L"\u9000 \u51fa", BS_PUSHBUTTON | WS_TABSTOP, 0, handle_, kButton2,
-                   368, 208, 73, 33);  // 退 出
+  Button1 = Create(WC_BUTTONW, L"\u53d1 \u9001", BS_PUSHBUTTON | WS_TABSTOP, 0, handle_, kButton1, 160, 208,
+                   185, 33);  // 发 送
+  Button2 = Create(WC_BUTTONW, L"\u9000 \u51fa", BS_PUSHBUTTON | WS_TABSTOP, 0, handle_, kButton2, 368, 208,
+                   73, 33);  // 退 出
 
-  GroupBox1 = Create(WC_BUTTONW, L"\u4e32\u53e3\u8bbe\u7f6e", BS_GROUPBOX, 0, handle_, kGroupBox1,
-                     8, 184, 145, 57);  // 串口设置
+  GroupBox1 = Create(WC_BUTTONW, L"\u4e32\u53e3\u8bbe\u7f6e", BS_GROUPBOX, 0, handle_, kGroupBox1, 8, 184,
+                     145, 57);  // 串口设置
   ForwardChildNotifications(GroupBox1);
   Label1 = Create(WC_STATICW, L"COM", SS_LEFT | SS_NOPREFIX, 0, GroupBox1, kLabel1, 11, 19, 18, 12);
-  Edit1 = Create(WC_EDITW, L"", ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, GroupBox1, kEdit1, 32,
-                 16, 17, 20);
-  UpDown1 = Create(UPDOWN_CLASSW, L"", UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_NOTHOUSANDS, 0,
-                   GroupBox1, kUpDown1, 49, 16, 16, 20);
+  Edit1 =
+      Create(WC_EDITW, L"", ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, GroupBox1, kEdit1, 32, 16, 17, 20);
+  UpDown1 = Create(UPDOWN_CLASSW, L"", UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_NOTHOUSANDS, 0, GroupBox1,
+                   kUpDown1, 49, 16, 16, 20);
   ::SendMessageW(UpDown1, UDM_SETBUDDY, reinterpret_cast<WPARAM>(Edit1), 0);
   // The control gives itself its default width; it keeps the layout's.
   ::SetWindowPos(UpDown1, nullptr, 0, 0, Scaled(16), Scaled(20), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -130,12 +128,12 @@ void TForm1::CreateControls() {
   ::SendMessageW(comboEdit_, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
   ::SetWindowSubclass(comboEdit_, &ComboEditProc, 0, reinterpret_cast<DWORD_PTR>(this));
 
-  GroupBox2 = Create(WC_BUTTONW, L"\u6548\u679c\u9884\u89c8", BS_GROUPBOX, 0, handle_, kGroupBox2, 8,
-                     8, 145, 169);  // 效果预览
+  GroupBox2 = Create(WC_BUTTONW, L"\u6548\u679c\u9884\u89c8", BS_GROUPBOX, 0, handle_, kGroupBox2, 8, 8, 145,
+                     169);  // 效果预览
   Image1 = image_.Create(GroupBox2, kImage1, Scaled(8), Scaled(16), Scaled(128), Scaled(144));
 
-  PageControl1 = Create(WC_TABCONTROLW, L"", TCS_MULTILINE | WS_TABSTOP | WS_CLIPCHILDREN, 0,
-                        handle_, kPageControl1, 158, 11, 281, 166);
+  PageControl1 = Create(WC_TABCONTROLW, L"", TCS_MULTILINE | WS_TABSTOP | WS_CLIPCHILDREN, 0, handle_,
+                        kPageControl1, 158, 11, 281, 166);
   for (int day = 1; day <= TDutyRoster::kDays; ++day) {
     const std::wstring caption = Wide(Utf8ToUtf16(kDayTabCaptions[day - 1]));
     TCITEMW item{};
@@ -205,8 +203,7 @@ void TForm1::Show(int showCommand) {
 }
 
 void TForm1::ShowSheet(int index) {
-  for (int i = 0; i < TDutyRoster::kDays; ++i)
-    ::ShowWindow(TabSheets[i], i == index ? SW_SHOW : SW_HIDE);
+  for (int i = 0; i < TDutyRoster::kDays; ++i) ::ShowWindow(TabSheets[i], i == index ? SW_SHOW : SW_HIDE);
 }
 
 void DispatchFormMessage(TForm1& form, const MSG& message) {
@@ -294,10 +291,14 @@ void TForm1::SetBusy(bool busy) {
   if (!busy) {
     // What the operator did meanwhile waits in the queue: drop it.
     MSG dropped;
-    while (::PeekMessageW(&dropped, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {}
-    while (::PeekMessageW(&dropped, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {}
-    while (::PeekMessageW(&dropped, nullptr, WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK, PM_REMOVE)) {}
-    while (::PeekMessageW(&dropped, handle_, WM_CLOSE, WM_CLOSE, PM_REMOVE)) {}
+    while (::PeekMessageW(&dropped, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+    }
+    while (::PeekMessageW(&dropped, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+    }
+    while (::PeekMessageW(&dropped, nullptr, WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK, PM_REMOVE)) {
+    }
+    while (::PeekMessageW(&dropped, handle_, WM_CLOSE, WM_CLOSE, PM_REMOVE)) {
+    }
   }
   busy_ = busy;
   ::SetCursor(::LoadCursorW(nullptr, busy ? IDC_WAIT : IDC_ARROW));
@@ -332,8 +333,8 @@ void TForm1::DropSpeedChoice() {
   ::SendMessageW(info.hwndList, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
 }
 
-LRESULT CALLBACK TForm1::ComboEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                                       UINT_PTR, DWORD_PTR form) {
+LRESULT CALLBACK TForm1::ComboEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                       DWORD_PTR form) {
   auto* self = reinterpret_cast<TForm1*>(form);
   if (message == WM_CHAR && wParam >= L' ' && wParam != 0x7F && ::GetKeyState(VK_CONTROL) >= 0 &&
       self->TypeIntoCombo(static_cast<wchar_t>(wParam)))
@@ -341,8 +342,8 @@ LRESULT CALLBACK TForm1::ComboEditProc(HWND hwnd, UINT message, WPARAM wParam, L
   return ::DefSubclassProc(hwnd, message, wParam, lParam);
 }
 
-LRESULT CALLBACK TForm1::PageControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                                         UINT_PTR, DWORD_PTR form) {
+LRESULT CALLBACK TForm1::PageControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                         DWORD_PTR form) {
   const LRESULT result = ::DefSubclassProc(hwnd, message, wParam, lParam);
   // A page chosen by a program shows its sheet too, not only one clicked.
   if (message == TCM_SETCURSEL)

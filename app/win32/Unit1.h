@@ -36,8 +36,7 @@ class TForm1 : public TForm1View {
   // window cannot be created.
   explicit TForm1(TUploadServices services = SystemUploadServices(),
                   std::unique_ptr<TGlyphSource> glyphs = OpenPageGlyphSource(),
-                  TSettingsStore& store = SystemSettingsStore(),
-                  std::string settingsPath = kSettingsFileName,
+                  TSettingsStore& store = SystemSettingsStore(), std::string settingsPath = kSettingsFileName,
                   TErrorBoxShower errorBox = ShowMessageBoxError);
   ~TForm1() override;
   TForm1(const TForm1&) = delete;
@@ -97,18 +96,18 @@ class TForm1 : public TForm1View {
 
  private:
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-  static LRESULT CALLBACK ComboEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                                        UINT_PTR id, DWORD_PTR form);
-  static LRESULT CALLBACK PageControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                                          UINT_PTR id, DWORD_PTR form);
+  static LRESULT CALLBACK ComboEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                        DWORD_PTR form);
+  static LRESULT CALLBACK PageControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                          DWORD_PTR form);
   LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   bool TypeIntoCombo(wchar_t typed);
   void DropSpeedChoice();
 
   void CreateForm();
   void CreateControls();
-  HWND Create(const wchar_t* windowClass, const wchar_t* text, DWORD style, DWORD exStyle,
-              HWND parent, int id, int left, int top, int width, int height);
+  HWND Create(const wchar_t* windowClass, const wchar_t* text, DWORD style, DWORD exStyle, HWND parent,
+              int id, int left, int top, int width, int height);
   int Scaled(int designPixels) const;
   void ShowSheet(int index);
   void FitToText(HWND label) const;

@@ -15,8 +15,8 @@ const wchar_t kClassName[] = L"TApplication";
 TApplicationWindow::TApplicationWindow() {
   RegisterWindowClass(kClassName, &WindowProc, nullptr);
   handle_ = ::CreateWindowExW(0, kClassName, Wide(kApplicationTitleUtf16).c_str(),
-                              WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0, 0,
-                              nullptr, nullptr, ::GetModuleHandleW(nullptr), this);
+                              WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0, 0, nullptr,
+                              nullptr, ::GetModuleHandleW(nullptr), this);
   if (!handle_) throw std::runtime_error("Cannot create the application window");
 }
 
@@ -32,8 +32,7 @@ void TApplicationWindow::Minimize() {
   ::ShowWindow(handle_, SW_MINIMIZE);
 }
 
-LRESULT CALLBACK TApplicationWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam,
-                                                LPARAM lParam) {
+LRESULT CALLBACK TApplicationWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
     auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
     ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));

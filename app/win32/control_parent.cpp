@@ -25,8 +25,8 @@ LRESULT Forward(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return ::SendMessageW(::GetAncestor(hwnd, GA_ROOT), message, wParam, lParam);
 }
 
-LRESULT CALLBACK ForwardingSubclass(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                                    UINT_PTR, DWORD_PTR) {
+LRESULT CALLBACK ForwardingSubclass(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                    DWORD_PTR) {
   if (IsChildNotification(message)) return Forward(hwnd, message, wParam, lParam);
   return ::DefSubclassProc(hwnd, message, wParam, lParam);
 }
@@ -38,9 +38,7 @@ LRESULT CALLBACK TabSheetProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
 
 }  // namespace
 
-void ForwardChildNotifications(HWND container) {
-  ::SetWindowSubclass(container, &ForwardingSubclass, 0, 0);
-}
+void ForwardChildNotifications(HWND container) { ::SetWindowSubclass(container, &ForwardingSubclass, 0, 0); }
 
 const wchar_t* TabSheetClass() {
   static const wchar_t kClassName[] = L"TTabSheet";

@@ -14,9 +14,9 @@ const wchar_t kClassName[] = L"TImage";
 HWND TPageImage::Create(HWND parent, int id, int left, int top, int width, int height) {
   RegisterWindowClass(kClassName, &WindowProc, nullptr);
   pixels_.assign(TPageCanvas::kWidth * TPageCanvas::kHeight, 0);
-  handle_ = ::CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE, left, top, width, height,
-                                parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                ::GetModuleHandleW(nullptr), this);
+  handle_ =
+      ::CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE, left, top, width, height, parent,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), this);
   if (!handle_) throw std::runtime_error("Cannot create Image1");
   return handle_;
 }
@@ -46,8 +46,8 @@ void TPageImage::Paint(HDC dc) const {
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
-  ::SetDIBitsToDevice(dc, 0, 0, TPageCanvas::kWidth, TPageCanvas::kHeight, 0, 0, 0,
-                      TPageCanvas::kHeight, pixels_.data(), &info, DIB_RGB_COLORS);
+  ::SetDIBitsToDevice(dc, 0, 0, TPageCanvas::kWidth, TPageCanvas::kHeight, 0, 0, 0, TPageCanvas::kHeight,
+                      pixels_.data(), &info, DIB_RGB_COLORS);
 }
 
 LRESULT CALLBACK TPageImage::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

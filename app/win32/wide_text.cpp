@@ -12,6 +12,4 @@ std::u16string WindowText(HWND window) {
   return Utf16(text);
 }
 
-void SetText(HWND window, std::u16string_view text) {
-  ::SetWindowTextW(window, Wide(text).c_str());
-}
+void SetText(HWND window, std::u16string_view text) { ::SetWindowTextW(window, Wide(text).c_str()); }

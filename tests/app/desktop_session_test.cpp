@@ -34,23 +34,25 @@ TEST_P(DesktopSessionTest, WindowOpensOnlyWithADisplayOrANamedPlatform) {
   EXPECT_EQ(message.empty(), c.opens);
   if (!c.opens) {
     EXPECT_EQ(message.find('\n'), std::string::npos);
-    for (const char* named : {"DISPLAY", "WAYLAND_DISPLAY", "orvessa-cli render", "orvessa-cli send", "orvessa-cli panel"})
+    for (const char* named :
+         {"DISPLAY", "WAYLAND_DISPLAY", "orvessa-cli render", "orvessa-cli send", "orvessa-cli panel"})
       EXPECT_NE(message.find(named), std::string::npos) << named;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Environments, DesktopSessionTest,
-                         testing::Values(TCase{"nothing", {}, false},
-                                         TCase{"empty values", {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}, false},
-                                         TCase{"unrelated", {{"TERM", "xterm"}, {"XDG_SESSION_TYPE", "tty"}}, false},
-                                         TCase{"X11", {{"DISPLAY", ":0"}}, true},
-                                         TCase{"Wayland", {{"WAYLAND_DISPLAY", "wayland-0"}}, true},
-                                         TCase{"offscreen", {{"QT_QPA_PLATFORM", "offscreen"}}, true}),
-                         [](const auto& info) {
-                           std::string name = info.param.what;
-                           std::erase(name, ' ');
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Environments, DesktopSessionTest,
+    testing::Values(TCase{"nothing", {}, false},
+                    TCase{"empty values", {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}, false},
+                    TCase{"unrelated", {{"TERM", "xterm"}, {"XDG_SESSION_TYPE", "tty"}}, false},
+                    TCase{"X11", {{"DISPLAY", ":0"}}, true},
+                    TCase{"Wayland", {{"WAYLAND_DISPLAY", "wayland-0"}}, true},
+                    TCase{"offscreen", {{"QT_QPA_PLATFORM", "offscreen"}}, true}),
+    [](const auto& info) {
+      std::string name = info.param.what;
+      std::erase(name, ' ');
+      return name;
+    });
 
 std::string Slurp(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -22,8 +22,8 @@ class THelpersTest : public QObject {
 
   void showErrorBoxUsesApplicationTitleAndGbkText() {
     QStringList seen;
-    const TErrorBoxShower previous = SetErrorBoxShower(
-        [&](const QString& caption, const QString& text) { seen << caption << text; });
+    const TErrorBoxShower previous =
+        SetErrorBoxShower([&](const QString& caption, const QString& text) { seen << caption << text; });
     ShowErrorBox("'\xbe\xc5' is not a valid integer value");  // '九'
     SetErrorBoxShower(previous);
     QCOMPARE(seen, QStringList({"Orvessa", QString::fromUtf8("'九' is not a valid integer value.")}));

@@ -63,8 +63,8 @@ QList<QByteArray> FileLines(const QString& path) {
 }
 
 QImage CanvasImage(const TPageCanvas& canvas) {
-  return QImage(canvas.Bits(), TPageCanvas::kWidth, TPageCanvas::kHeight,
-                TPageCanvas::kBytesPerLine, QImage::Format_RGB888)
+  return QImage(canvas.Bits(), TPageCanvas::kWidth, TPageCanvas::kHeight, TPageCanvas::kBytesPerLine,
+                QImage::Format_RGB888)
       .copy();
 }
 
@@ -194,8 +194,7 @@ class TWindowTest : public QObject {
     auto form = MakeForm();
     QCOMPARE(form->windowTitle(), QString("TalvimoV3.2"));
     for (int i = 0; i < TDutyRoster::kLines; ++i)
-      QCOMPARE(form->RosterEdits[i]->text(),
-               FromGbk(kDefaultRosterLines[i % TDutyRoster::kLinesPerDay]));
+      QCOMPARE(form->RosterEdits[i]->text(), FromGbk(kDefaultRosterLines[i % TDutyRoster::kLinesPerDay]));
     QCOMPARE(form->Edit1->text(), QString("1"));
     QCOMPARE(form->UpDown1->Position(), 1);
     QCOMPARE(form->ComboBox1->currentIndex(), 0);
@@ -297,8 +296,8 @@ class TWindowTest : public QObject {
       order << (focus == form->PageControl1->tabBar() ? QString("PageControl1") : focus->objectName());
       QTest::keyClick(focus, Qt::Key_Tab);
     }
-    QCOMPARE(order, QStringList({"Button1", "Button2", "Edit1", "ComboBox1", "PageControl1", "Edit2",
-                                 "Edit3", "Edit4", "Edit5", "Button1"}));
+    QCOMPARE(order, QStringList({"Button1", "Button2", "Edit1", "ComboBox1", "PageControl1", "Edit2", "Edit3",
+                                 "Edit4", "Edit5", "Button1"}));
   }
 
   void everyTabIsVisibleAndSelectsItsPage() {
@@ -367,8 +366,10 @@ class TWindowTest : public QObject {
       const QMargins margins = edit->textMargins();
       const int room = edit->contentsRect().width() - margins.left() - margins.right() - 2 * 2;
       QVERIFY2(room >= edit->fontMetrics().horizontalAdvance(speed),
-               qPrintable(QString("%1 px for %2 of %3 px").arg(room).arg(speed).arg(
-                   edit->fontMetrics().horizontalAdvance(speed))));
+               qPrintable(QString("%1 px for %2 of %3 px")
+                              .arg(room)
+                              .arg(speed)
+                              .arg(edit->fontMetrics().horizontalAdvance(speed))));
       // And it is not scrolled: from the first character to past the last the
       // caret moves by the text's width, inside the edit.
       edit->setCursorPosition(0);
@@ -414,10 +415,11 @@ class TWindowTest : public QObject {
     QTest::newRow("16 cells") << "0123456789abcdef" << -1 << "";
     QTest::newRow("17 cells") << "0123456789abcdefg" << 16 << "Panel shows 16 of 17 cells";
     QTest::newRow("8 full-width") << QString::fromUtf8("值班领导值班领导") << -1 << "";
-    QTest::newRow("9 full-width") << QString::fromUtf8("值班领导值班领导员") << 8 << "Panel shows 16 of 18 cells";
+    QTest::newRow("9 full-width") << QString::fromUtf8("值班领导值班领导员") << 8
+                                  << "Panel shows 16 of 18 cells";
     // The eighth full-width character takes cells 16 and 17: cut in half.
-    QTest::newRow("one cell, 8 full-width") << QString::fromUtf8("x值班领导值班领导") << 8
-                                            << "Panel shows 16 of 17 cells";
+    QTest::newRow("one cell, 8 full-width")
+        << QString::fromUtf8("x值班领导值班领导") << 8 << "Panel shows 16 of 17 cells";
     QTest::newRow("empty") << "" << -1 << "";
   }
   void aLineThePanelCutsIsMarked() {
@@ -493,7 +495,9 @@ class TWindowTest : public QObject {
 
   void aFileThatFailedToLoadIsKeptAsBak() {
     // Saved by Notepad, with a byte-order mark.
-    const QByteArray notepad = "\xef\xbb\xbf" "3\r\n1\r\n\xd5\xc5\xc8\xfd\r\n";
+    const QByteArray notepad =
+        "\xef\xbb\xbf"
+        "3\r\n1\r\n\xd5\xc5\xc8\xfd\r\n";
     WriteFileBytes(Ini(), notepad);
     auto form = MakeForm();
     QCOMPARE(boxes_.size(), std::size_t(1));
@@ -520,10 +524,14 @@ class TWindowTest : public QObject {
     QTest::addColumn<int>("caret");
     // Pasted into "AB" between A and B.
     QTest::newRow("CR LF") << QString::fromUtf8("张三\r\n李四\r\n") << QString::fromUtf8("A张三B") << 3;
-    QTest::newRow("LF") << "x\ny\nz" << "AxB" << 2;
-    QTest::newRow("CR") << "x\ry" << "AxB" << 2;
-    QTest::newRow("break first") << "\r\nx" << "AB" << 1;
-    QTest::newRow("no break") << "xy" << "AxyB" << 3;
+    QTest::newRow("LF") << "x\ny\nz"
+                        << "AxB" << 2;
+    QTest::newRow("CR") << "x\ry"
+                        << "AxB" << 2;
+    QTest::newRow("break first") << "\r\nx"
+                                 << "AB" << 1;
+    QTest::newRow("no break") << "xy"
+                              << "AxyB" << 3;
   }
   void pasteKeepsTextUpToTheFirstLineBreak() {
     QFETCH(QString, clip);
@@ -572,8 +580,7 @@ class TWindowTest : public QObject {
         got.insert(got.end(), chunk, chunk + n);
       }
     });
-    auto form = MakeForm({[&](int) { return OpenPanelDevice(path); }, [this] { return clock_; },
-                          [](int) {}});
+    auto form = MakeForm({[&](int) { return OpenPanelDevice(path); }, [this] { return clock_; }, [](int) {}});
     form->EditBox(26)->setText(QString::fromUtf8("星期日值班 张三"));
     QTest::mouseClick(form->Button1, Qt::LeftButton);
     reader.join();
@@ -733,17 +740,39 @@ class TWindowTest : public QObject {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("highlighted");
     QTest::addColumn<int>("entry");
-    QTest::newRow("1") << "1" << "115200" << "15200" << 1;
-    QTest::newRow("5") << "5" << "57600" << "7600" << 0;
-    QTest::newRow("11 over the highlight") << "11" << "115200" << "5200" << 1;
-    QTest::newRow("whole entry") << "57600" << "57600" << "" << 0;
-    QTest::newRow("begins none") << "9" << "9" << "" << -1;
-    QTest::newRow("9600") << "9600" << "9600" << "" << -1;
-    QTest::newRow("past the entry") << "1152000" << "1152000" << "" << -1;
-    QTest::newRow("Backspace, highlight") << "1\b" << "1" << "" << -1;
-    QTest::newRow("Backspace, no highlight") << "1152000\b" << "115200" << "" << -1;
-    QTest::newRow("... then Return") << "1152000\b\r" << "115200" << "" << -1;
-    QTest::newRow("start again") << "96\b\b5" << "57600" << "7600" << 0;
+    QTest::newRow("1") << "1"
+                       << "115200"
+                       << "15200" << 1;
+    QTest::newRow("5") << "5"
+                       << "57600"
+                       << "7600" << 0;
+    QTest::newRow("11 over the highlight") << "11"
+                                           << "115200"
+                                           << "5200" << 1;
+    QTest::newRow("whole entry") << "57600"
+                                 << "57600"
+                                 << "" << 0;
+    QTest::newRow("begins none") << "9"
+                                 << "9"
+                                 << "" << -1;
+    QTest::newRow("9600") << "9600"
+                          << "9600"
+                          << "" << -1;
+    QTest::newRow("past the entry") << "1152000"
+                                    << "1152000"
+                                    << "" << -1;
+    QTest::newRow("Backspace, highlight") << "1\b"
+                                          << "1"
+                                          << "" << -1;
+    QTest::newRow("Backspace, no highlight") << "1152000\b"
+                                             << "115200"
+                                             << "" << -1;
+    QTest::newRow("... then Return") << "1152000\b\r"
+                                     << "115200"
+                                     << "" << -1;
+    QTest::newRow("start again") << "96\b\b5"
+                                 << "57600"
+                                 << "7600" << 0;
   }
   void speedAutoCompletion() {
     QFETCH(QString, keys);
@@ -815,8 +844,8 @@ int SaveWindowPicture(const char* path) {
   TClockReading clock;
   MakeClockReading(2024, 3, 17, 9, 30, 0, clock);
   auto log = std::make_shared<TPortLog>();
-  TForm1 form({[log](int) { return std::make_unique<TRecordingPort>(log); }, [clock] { return clock; },
-               [](int) {}});
+  TForm1 form(
+      {[log](int) { return std::make_unique<TRecordingPort>(log); }, [clock] { return clock; }, [](int) {}});
   form.show();
   form.Button1Click();  // the preview then holds Sunday's page
   if (!QTest::qWaitForWindowExposed(&form)) return 1;

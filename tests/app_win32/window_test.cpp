@@ -104,13 +104,21 @@ TEST(Win32Form, LayoutNamesPlacesSizesAndCaptions) {
       {"ComboBox1", form.ComboBox1, form.GroupBox1, {72, 16, 137, 36}, u"57600", u"ComboBox"},
   };
   for (int day = 1; day <= 7; ++day) {
-    rows.push_back({"GroupBox3..9", form.DayGroupBoxes[day - 1], form.TabSheets[day - 1],
-                    {40, 4, 233, 121}, u"文本窗口", u"Button"});
+    rows.push_back({"GroupBox3..9",
+                    form.DayGroupBoxes[day - 1],
+                    form.TabSheets[day - 1],
+                    {40, 4, 233, 121},
+                    u"文本窗口",
+                    u"Button"});
     EXPECT_EQ(::GetParent(form.TabSheets[day - 1]), form.PageControl1) << "TabSheet" << day;
     for (int line = 1; line <= 4; ++line) {
       const int top = 16 + 24 * (line - 1);
-      rows.push_back({"Edit2..29", form.EditBox(EditBoxNumber(day, line)), form.DayGroupBoxes[day - 1],
-                      {40, top, 161, top + 20}, Utf16Of(kDefaultRosterLines[line - 1]), u"Edit"});
+      rows.push_back({"Edit2..29",
+                      form.EditBox(EditBoxNumber(day, line)),
+                      form.DayGroupBoxes[day - 1],
+                      {40, top, 161, top + 20},
+                      Utf16Of(kDefaultRosterLines[line - 1]),
+                      u"Edit"});
     }
   }
   for (const Row& row : rows) {
@@ -149,7 +157,8 @@ TEST(Win32Form, ControlKindsAndTheWindowFont) {
   EXPECT_EQ(reinterpret_cast<HWND>(::SendMessageW(form.UpDown1, UDM_GETBUDDY, 0, 0)), form.Edit1);
   int low = 0;
   int high = 0;
-  ::SendMessageW(form.UpDown1, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&low), reinterpret_cast<LPARAM>(&high));
+  ::SendMessageW(form.UpDown1, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&low),
+                 reinterpret_cast<LPARAM>(&high));
   EXPECT_EQ(low, 1);
   EXPECT_EQ(high, 9);
   EXPECT_FALSE(StyleOf(form.UpDown1) & UDS_WRAP);
@@ -158,10 +167,13 @@ TEST(Win32Form, ControlKindsAndTheWindowFont) {
 
   // Only the combo box's own edit has the id 1001.
   std::vector<HWND> withId1001;
-  ::EnumChildWindows(form.Handle(), [](HWND child, LPARAM found) {
-    if (::GetDlgCtrlID(child) == 1001) reinterpret_cast<std::vector<HWND>*>(found)->push_back(child);
-    return TRUE;
-  }, reinterpret_cast<LPARAM>(&withId1001));
+  ::EnumChildWindows(
+      form.Handle(),
+      [](HWND child, LPARAM found) {
+        if (::GetDlgCtrlID(child) == 1001) reinterpret_cast<std::vector<HWND>*>(found)->push_back(child);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&withId1001));
   EXPECT_EQ(withId1001, std::vector<HWND>{form.ComboBoxEdit()});
 
   // A face with Latin letters and Chinese ones, 12 pixels high at 96 dpi.
@@ -193,7 +205,8 @@ TEST(Win32Form, ControlKindsAndTheWindowFont) {
   RECT editArea;
   ::SendMessageW(form.ComboBoxEdit(), EM_GETRECT, 0, reinterpret_cast<LPARAM>(&editArea));
   HDC editDc = ::GetDC(form.ComboBoxEdit());
-  previous = ::SelectObject(editDc, reinterpret_cast<HFONT>(::SendMessageW(form.ComboBoxEdit(), WM_GETFONT, 0, 0)));
+  previous =
+      ::SelectObject(editDc, reinterpret_cast<HFONT>(::SendMessageW(form.ComboBoxEdit(), WM_GETFONT, 0, 0)));
   for (const std::u16string& speed : TForm1Presenter::SpeedEntries()) {
     SIZE extent{};
     ::GetTextExtentPoint32W(editDc, Wide(speed).c_str(), static_cast<int>(speed.size()), &extent);
@@ -279,7 +292,10 @@ TEST(Win32Form, SendShowsComErrorThenUploadsToCom5AndShowsSunday) {
 // The edits of the close test, for the script to build the file the Linux
 // window saves for them: close-saves/edits.txt, UTF-8.
 const std::vector<std::u16string> kCloseEdits = {
-    u"值班领导  张三", u"", u"  leading and trailing  ", u"一二三四五六七八九十一二三四五六七八九十长行",
+    u"值班领导  张三",
+    u"",
+    u"  leading and trailing  ",
+    u"一二三四五六七八九十一二三四五六七八九十长行",
 };
 
 TEST(Win32Form, CloseSavesTheEditsAndEndsTheWindow) {
@@ -429,9 +445,9 @@ TEST(Win32Form, TabWalksTheWindowsChildrenInOrder) {
   TFormDriver driver("tab-order");
   TForm1& form = driver.Open();
   ::SetFocus(form.Button1);
-  const std::vector<HWND> expected = {form.Button2,  form.Edit1,      form.ComboBoxEdit(),
+  const std::vector<HWND> expected = {form.Button2,      form.Edit1,      form.ComboBoxEdit(),
                                       form.PageControl1, form.EditBox(2), form.EditBox(3),
-                                      form.EditBox(4), form.EditBox(5), form.Button1};
+                                      form.EditBox(4),   form.EditBox(5), form.Button1};
   std::vector<HWND> walked;
   for (std::size_t i = 0; i < expected.size(); ++i) {
     driver.Post(::GetFocus(), WM_KEYDOWN, VK_TAB);
@@ -450,13 +466,12 @@ TEST(Win32Form, SpinStaysWithinOneToNine) {
   struct Row {
     const char* fileLine;  // line 1 of zhiban.ini
     int startsAt;
-    UINT key;              // pressed in Edit1
+    UINT key;  // pressed in Edit1
     int endsAt;
   };
   const Row rows[] = {
-      {"1", 1, VK_DOWN, 1}, {"9", 9, VK_UP, 9},   {"4", 4, VK_UP, 5},
-      {"4", 4, VK_DOWN, 3}, {"0", 1, VK_DOWN, 1}, {"99", 9, VK_UP, 9},
-      {"-3", 1, VK_UP, 2},
+      {"1", 1, VK_DOWN, 1}, {"9", 9, VK_UP, 9},  {"4", 4, VK_UP, 5},  {"4", 4, VK_DOWN, 3},
+      {"0", 1, VK_DOWN, 1}, {"99", 9, VK_UP, 9}, {"-3", 1, VK_UP, 2},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.fileLine);
@@ -494,9 +509,9 @@ TEST(Win32Form, SpeedBoxCompletesTypedText) {
     DWORD selStart, selEnd;
   };
   const Row rows[] = {
-      {u"1", 1, u"115200", 1, 6},   {u"5", 0, u"57600", 1, 5},   {u"57", 0, u"57600", 2, 5},
-      {u"115", 1, u"115200", 3, 6}, {u"58", -1, u"58", 2, 2},    {u"9", -1, u"9", 1, 1},
-      {u"5\b", -1, u"5", 1, 1},     {u"5\b\b", -1, u"", 0, 0},   {u"11\b", -1, u"11", 2, 2},
+      {u"1", 1, u"115200", 1, 6},         {u"5", 0, u"57600", 1, 5}, {u"57", 0, u"57600", 2, 5},
+      {u"115", 1, u"115200", 3, 6},       {u"58", -1, u"58", 2, 2},  {u"9", -1, u"9", 1, 1},
+      {u"5\b", -1, u"5", 1, 1},           {u"5\b\b", -1, u"", 0, 0}, {u"11\b", -1, u"11", 2, 2},
       {u"1152000", -1, u"1152000", 7, 7},
   };
   TFormDriver driver("complete");
@@ -510,7 +525,8 @@ TEST(Win32Form, SpeedBoxCompletesTypedText) {
     EXPECT_EQ(Caption(form.ComboBox1), row.text);
     DWORD start = 0;
     DWORD end = 0;
-    ::SendMessageW(form.ComboBoxEdit(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    ::SendMessageW(form.ComboBoxEdit(), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                   reinterpret_cast<LPARAM>(&end));
     EXPECT_EQ(start, row.selStart);
     EXPECT_EQ(end, row.selEnd);
   }

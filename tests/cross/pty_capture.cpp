@@ -30,9 +30,8 @@ std::string Parity(const termios& t) {
 }
 
 std::string LineInWords(const termios& t) {
-  static const std::pair<speed_t, int> kSpeeds[] = {{B9600, 9600},     {B19200, 19200},
-                                                     {B38400, 38400},   {B57600, 57600},
-                                                     {B115200, 115200}, {B230400, 230400}};
+  static const std::pair<speed_t, int> kSpeeds[] = {{B9600, 9600},   {B19200, 19200},   {B38400, 38400},
+                                                    {B57600, 57600}, {B115200, 115200}, {B230400, 230400}};
   int speed = 0;
   for (const auto& [code, value] : kSpeeds)
     if (cfgetospeed(&t) == code) speed = value;

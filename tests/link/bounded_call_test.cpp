@@ -16,8 +16,9 @@ TEST(CallWithin, EndsAWaitThatNeverEndsAtItsLimit) {
   // A read from a pipe nobody writes to stands in for tcdrain on a stuck line.
   const auto start = std::chrono::steady_clock::now();
   errno = 0;
-  EXPECT_EQ(CallWithin(std::chrono::milliseconds(200), [&] { return static_cast<int>(::read(fds[0], &byte, 1)); }),
-            -1);
+  EXPECT_EQ(
+      CallWithin(std::chrono::milliseconds(200), [&] { return static_cast<int>(::read(fds[0], &byte, 1)); }),
+      -1);
   EXPECT_EQ(errno, ETIMEDOUT);
   const auto took = std::chrono::steady_clock::now() - start;
   EXPECT_GE(took, std::chrono::milliseconds(200));
@@ -25,7 +26,8 @@ TEST(CallWithin, EndsAWaitThatNeverEndsAtItsLimit) {
 
   // A call that returns at once is left alone, and the signal's handling is as it was.
   ASSERT_EQ(::write(fds[1], "x", 1), 1);
-  EXPECT_EQ(CallWithin(std::chrono::milliseconds(200), [&] { return static_cast<int>(::read(fds[0], &byte, 1)) - 1; }),
+  EXPECT_EQ(CallWithin(std::chrono::milliseconds(200),
+                       [&] { return static_cast<int>(::read(fds[0], &byte, 1)) - 1; }),
             0);
   EXPECT_EQ(byte, 'x');
   struct sigaction now {};

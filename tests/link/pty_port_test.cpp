@@ -94,8 +94,8 @@ TEST_F(PtyPortTest, UploadArrivesByteForByte) {
   std::vector<std::uint8_t> got;
   std::thread reader([&] { got = ReadMaster(kUploadStreamSize); });
   TPageCanvas canvas = SetUpTestCanvas();
-  const TUploadServices services{[&](int) { return OpenPanelDevice(path_); },
-                                 [&] { return clock; }, [](int) {}};
+  const TUploadServices services{[&](int) { return OpenPanelDevice(path_); }, [&] { return clock; },
+                                 [](int) {}};
   TUploadStatus result = TUploadStatus::ComError;
   EXPECT_NO_THROW(result = SendRosterToPanel(roster, link, canvas, services).status);
   reader.join();
@@ -149,7 +149,12 @@ TEST_F(PtyPortTest, LineModeReachesTheTerminal) {
   EXPECT_EQ(SlaveTermios().c_oflag & OPOST, 0u);
   EXPECT_NE(SlaveTermios().c_cflag & CLOCAL, 0u);
   // A pseudo-terminal keeps CMSPAR and PARODD but always clears PARENB.
-  struct Case { const char* speedText; TParity parity; unsigned speed; bool odd; };
+  struct Case {
+    const char* speedText;
+    TParity parity;
+    unsigned speed;
+    bool odd;
+  };
   const Case cases[] = {
       {"57600", TParity::Mark, 57600, true},
       {"57600", TParity::Space, 57600, false},
@@ -207,7 +212,11 @@ TEST(PanelPort, NumbersOutsideOneToNineDoNotOpen) {
 }
 
 TEST(PanelDevice, WhatDoesNotOpenSaysWhy) {
-  struct Case { const char* path; TPortFault fault; const char* text; };
+  struct Case {
+    const char* path;
+    TPortFault fault;
+    const char* text;
+  };
   for (const Case c : {Case{"/dev/null", TPortFault::NotATerminal, "/dev/null: not a terminal"},
                        Case{"/nonexistent/ttyUSB0", TPortFault::NotFound,
                             "/nonexistent/ttyUSB0: No such file or directory"}}) {
@@ -241,7 +250,8 @@ TEST_F(PtyPortTest, PermissionDeniedSaysWhichGroupToJoin) {
   ::waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   ASSERT_GT(n, 0);
-  EXPECT_EQ(std::string(text).rfind(path_ + ": Permission denied (join the group that owns it, dialout", 0), 0u)
+  EXPECT_EQ(std::string(text).rfind(path_ + ": Permission denied (join the group that owns it, dialout", 0),
+            0u)
       << text;
 }
 
@@ -284,8 +294,8 @@ TEST_F(PtyPortTest, LineThatDoesNotDrainEndsTheUploadWithinItsBound) {
   }
   const auto took = std::chrono::steady_clock::now() - start;
   // The address character at 57,600 bit/s: 3 x 0.2 ms + 2 s.
-  EXPECT_EQ(message, "Cannot write to " + path_ +
-                         ": the line did not drain in 2 s; is hardware flow control on?");
+  EXPECT_EQ(message,
+            "Cannot write to " + path_ + ": the line did not drain in 2 s; is hardware flow control on?");
   EXPECT_GE(took, std::chrono::seconds(2));
   EXPECT_LT(took, std::chrono::seconds(4));
   // Closed, and not locked against the next try.
@@ -346,8 +356,10 @@ TEST_F(PtyPortTest, CloseGivesTheLineBackAsItWasFound) {
     auto port = OpenPanelDevice(path_).port;
     ASSERT_TRUE(port);
     EXPECT_EQ(SlaveTermios().c_oflag & OPOST, 0u);
-    if (fails) EXPECT_THROW(SetLineMode(*port, "0", TParity::Mark), ELinkError);
-    else SetLineMode(*port, "57600", TParity::Space);
+    if (fails)
+      EXPECT_THROW(SetLineMode(*port, "0", TParity::Mark), ELinkError);
+    else
+      SetLineMode(*port, "57600", TParity::Space);
     port.reset();
     const termios after = SlaveTermios();
     EXPECT_EQ(after.c_iflag, before.c_iflag);

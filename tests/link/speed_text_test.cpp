@@ -8,13 +8,16 @@
 #include "link/link_error.h"
 
 TEST(SpeedFromText, ConvertsOrRejectsWithTheTextInTheMessage) {
-  struct Case { const char* text; std::optional<int> value; };
+  struct Case {
+    const char* text;
+    std::optional<int> value;
+  };
   const Case cases[] = {
       {"57600", 57600},
-      {" 57600", 57600},           // leading spaces are skipped
+      {" 57600", 57600},  // leading spaces are skipped
       {"   115200", 115200},
-      {"57600 ", std::nullopt},    // trailing ones are not
-      {"\t57600", std::nullopt},   // only spaces are skipped
+      {"57600 ", std::nullopt},   // trailing ones are not
+      {"\t57600", std::nullopt},  // only spaces are skipped
       {"57 600", std::nullopt},
       {"$E100", 57600},
       {"0xE100", 57600},
@@ -23,7 +26,7 @@ TEST(SpeedFromText, ConvertsOrRejectsWithTheTextInTheMessage) {
       {"$80000000", std::nullopt},  // beyond the range, not a negative number
       {"0xFFFFFFFF", std::nullopt},
       {"0X10", std::nullopt},
-      {"-$10", std::nullopt},       // no sign before a hexadecimal number
+      {"-$10", std::nullopt},  // no sign before a hexadecimal number
       {"$", std::nullopt},
       {"0x", std::nullopt},
       {"+9600", 9600},

@@ -25,7 +25,8 @@ class UploadTest : public testing::Test {
   TUploadServices Services() {
     return {[this](int portNumber) -> TPortOpening {
               openedPorts.push_back(portNumber);
-              if (!portOpens) return TPortFailure{TPortFault::PermissionDenied, "/dev/ttyS6", EACCES, "Permission denied"};
+              if (!portOpens)
+                return TPortFailure{TPortFault::PermissionDenied, "/dev/ttyS6", EACCES, "Permission denied"};
               return std::make_unique<TFakePort>(log, failingCall);
             },
             [this] {
@@ -80,11 +81,14 @@ TEST_F(UploadTest, RunsTheStepsInOrderAndSendsTheWeek) {
 }
 
 TEST_F(UploadTest, ClockHeaderCountsWeekdaysFromMondayAndKeepsTwoYearDigits) {
-  struct Case { TClockReading clock; std::vector<std::uint8_t> header; };
+  struct Case {
+    TClockReading clock;
+    std::vector<std::uint8_t> header;
+  };
   const Case cases[] = {
-      {At(2007, 1, 7, 0, 0, 0), {7, 7, 1, 7, 0, 0, 0}},         // a Sunday
-      {At(2007, 1, 8, 12, 0, 1), {7, 1, 1, 8, 12, 0, 1}},       // a Monday
-      {At(2000, 3, 4, 8, 30, 15), {0, 6, 3, 4, 8, 30, 15}},     // a Saturday
+      {At(2007, 1, 7, 0, 0, 0), {7, 7, 1, 7, 0, 0, 0}},      // a Sunday
+      {At(2007, 1, 8, 12, 0, 1), {7, 1, 1, 8, 12, 0, 1}},    // a Monday
+      {At(2000, 3, 4, 8, 30, 15), {0, 6, 3, 4, 8, 30, 15}},  // a Saturday
       {At(2099, 12, 31, 23, 59, 59), {99, 4, 12, 31, 23, 59, 59}},
   };
   for (const Case& c : cases) {
@@ -112,7 +116,8 @@ TEST_F(UploadTest, PortThatDoesNotOpenGivesComErrorAndTouchesNothing) {
   EXPECT_EQ(result.status, TUploadStatus::ComError);
   // The reason stays with the failure, for a caller that shows more.
   EXPECT_EQ(result.portFailure.fault, TPortFault::PermissionDenied);
-  EXPECT_EQ(ComErrorWithReason(result.portFailure).rfind("Com error: /dev/ttyS6: Permission denied (join", 0), 0u);
+  EXPECT_EQ(ComErrorWithReason(result.portFailure).rfind("Com error: /dev/ttyS6: Permission denied (join", 0),
+            0u);
   EXPECT_TRUE(log->calls.empty());
   EXPECT_EQ(clockReads, 0u);
   EXPECT_EQ(canvas, before);
@@ -134,9 +139,12 @@ TEST_F(UploadTest, BadSpeedTextRaisesBeforeAnythingIsWrittenAndClosesThePort) {
 TEST_F(UploadTest, RefusedSettingOrWriteStopsThereAndClosesThePort) {
   // Calls: 0 mark mode, 1 address, 2 space mode, 3..9 header, 10..16 frames,
   // 17 the drain: a line that hangs up after taking every byte is a failure too.
-  struct Case { int failingCall; std::size_t bytesSent; };
-  const Case cases[] = {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {9, 7}, {10, 8}, {16, 8 + 6 * 2304},
-                        {17, kUploadStreamSize}};
+  struct Case {
+    int failingCall;
+    std::size_t bytesSent;
+  };
+  const Case cases[] = {
+      {0, 0}, {1, 0}, {2, 1}, {3, 1}, {9, 7}, {10, 8}, {16, 8 + 6 * 2304}, {17, kUploadStreamSize}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.failingCall);
     log = std::make_shared<TPortLog>();

@@ -118,10 +118,10 @@ class TWatchedPort final : public TWin32Port {
 };
 
 // An upload whose port is a watched one.
-TUploadServices WatchedUpload(std::shared_ptr<TCallLog> log, const std::string& failing,
-                              DWORD maxWrite, const TClockReading& clock) {
-  return {[=](int) { return std::make_unique<TWatchedPort>(log, failing, maxWrite); },
-          [=] { return clock; }, [](int) {}};
+TUploadServices WatchedUpload(std::shared_ptr<TCallLog> log, const std::string& failing, DWORD maxWrite,
+                              const TClockReading& clock) {
+  return {[=](int) { return std::make_unique<TWatchedPort>(log, failing, maxWrite); }, [=] { return clock; },
+          [](int) {}};
 }
 
 TClockReading Tuesday() {
@@ -132,9 +132,15 @@ TClockReading Tuesday() {
 
 TEST(Win32Port, ChangesSpeedFormatAndParityAndKeepsTheRest) {
   // msPerByte: three times a character's 11 bits at that speed, whole ms, at least 1.
-  struct Case { int speed; TParity parity; BYTE parityValue; DWORD msPerByte; };
-  for (const Case c : {Case{57600, TParity::Mark, MARKPARITY, 1}, Case{115200, TParity::Space, SPACEPARITY, 1},
-                       Case{12345, TParity::Mark, MARKPARITY, 2}, Case{1200, TParity::Space, SPACEPARITY, 27}}) {
+  struct Case {
+    int speed;
+    TParity parity;
+    BYTE parityValue;
+    DWORD msPerByte;
+  };
+  for (const Case c :
+       {Case{57600, TParity::Mark, MARKPARITY, 1}, Case{115200, TParity::Space, SPACEPARITY, 1},
+        Case{12345, TParity::Mark, MARKPARITY, 2}, Case{1200, TParity::Space, SPACEPARITY, 27}}) {
     SCOPED_TRACE(c.speed);
     auto log = std::make_shared<TCallLog>();
     TWatchedPort port(log);
@@ -162,11 +168,12 @@ TEST(Win32Port, UploadSetsTheLineBeforeEachPartAndClosesAtTheEnd) {
   const TDutyRoster roster;
   TPageCanvas canvas = SetUpTestCanvas();
   // A driver may take a frame in parts.
-  ASSERT_EQ(SendRosterToPanel(roster, TLinkSettings(), canvas, WatchedUpload(log, "", 1000, Tuesday())).status,
-            TUploadStatus::Done);
+  ASSERT_EQ(
+      SendRosterToPanel(roster, TLinkSettings(), canvas, WatchedUpload(log, "", 1000, Tuesday())).status,
+      TUploadStatus::Done);
 
-  std::vector<std::string> expected = {"queue", "flush", "get", "get timeouts", "set", "timeouts",
-                                       "write 1", "queue", "flush", "get", "set", "timeouts"};
+  std::vector<std::string> expected = {"queue",   "flush", "get",   "get timeouts", "set", "timeouts",
+                                       "write 1", "queue", "flush", "get",          "set", "timeouts"};
   expected.insert(expected.end(), 7, "write 1");
   for (int frame = 0; frame < 7; ++frame)
     expected.insert(expected.end(), {"write 2304", "write 1304", "write 304"});
@@ -185,15 +192,18 @@ TEST(Win32Port, UploadSetsTheLineBeforeEachPartAndClosesAtTheEnd) {
 }
 
 TEST(Win32Port, ARefusalStopsTheUploadAndThePortIsClosed) {
-  struct Case { const char* failing; std::size_t callsBeforeClose; const char* message; };
+  struct Case {
+    const char* failing;
+    std::size_t callsBeforeClose;
+    const char* message;
+  };
   // Once the driver's settings were read, the close puts them back ("set",
   // "timeouts") before it closes.
-  for (const Case c : {Case{"queue", 1, "Cannot write to com3: "},
-                       Case{"get", 3, "Cannot read the settings of com3: "},
-                       Case{"get timeouts", 4, "Cannot read the settings of com3: "},
-                       Case{"set", 7, "Cannot set the line of com3: "},
-                       Case{"timeouts", 8, "Cannot set the line of com3: "},
-                       Case{"write", 9, "Cannot write to com3: "}}) {
+  for (const Case c :
+       {Case{"queue", 1, "Cannot write to com3: "}, Case{"get", 3, "Cannot read the settings of com3: "},
+        Case{"get timeouts", 4, "Cannot read the settings of com3: "},
+        Case{"set", 7, "Cannot set the line of com3: "}, Case{"timeouts", 8, "Cannot set the line of com3: "},
+        Case{"write", 9, "Cannot write to com3: "}}) {
     SCOPED_TRACE(c.failing);
     auto log = std::make_shared<TCallLog>();
     TPageCanvas canvas = SetUpTestCanvas();
@@ -221,9 +231,10 @@ TEST(Win32Port, FailedFlushDoesNotAbandonTheUpload) {
   auto log = std::make_shared<TCallLog>();
   const TDutyRoster roster;
   TPageCanvas canvas = SetUpTestCanvas();
-  EXPECT_EQ(SendRosterToPanel(roster, TLinkSettings(), canvas, WatchedUpload(log, "flush", 1u << 30, Tuesday()))
-                .status,
-            TUploadStatus::Done);
+  EXPECT_EQ(
+      SendRosterToPanel(roster, TLinkSettings(), canvas, WatchedUpload(log, "flush", 1u << 30, Tuesday()))
+          .status,
+      TUploadStatus::Done);
   TPageCanvas scratch = SetUpTestCanvas();
   EXPECT_EQ(log->bytes, UploadStream(roster, scratch, Tuesday()));
 }
@@ -231,7 +242,11 @@ TEST(Win32Port, FailedFlushDoesNotAbandonTheUpload) {
 // A line held back (flow control, CTS low) ends in the bound, and what it
 // still holds is dropped so that the close does not wait for it either.
 TEST(Win32Port, LineThatDoesNotDrainFailsWithinItsBound) {
-  struct Case { const char* what; DWORD maxWrite; DWORD queued; };
+  struct Case {
+    const char* what;
+    DWORD maxWrite;
+    DWORD queued;
+  };
   for (const Case c : {Case{"a write that takes nothing", 0, 0}, Case{"a queue that stays", 1u << 30, 10}}) {
     SCOPED_TRACE(c.what);
     auto log = std::make_shared<TCallLog>();

@@ -38,11 +38,12 @@ class DebPackageTest : public testing::Test {
     std::string pattern = (fs::temp_directory_path() / "deb-test-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir_ = new fs::path(pattern);
-    const TShellRun cpack = RunMerged("cpack --config '" ORVESSA_BINARY_DIR "/CPackConfig.cmake' -B " + Quoted(*dir_));
+    const TShellRun cpack =
+        RunMerged("cpack --config '" ORVESSA_BINARY_DIR "/CPackConfig.cmake' -B " + Quoted(*dir_));
     ASSERT_EQ(cpack.status, 0) << cpack.out;
     const std::string arch = RunMerged("dpkg --print-architecture").out;
-    deb_ = new fs::path(*dir_ / ("orvessa_" + std::string(kOrvessaVersion) + "_" + arch.substr(0, arch.find('\n')) +
-                                 ".deb"));
+    deb_ = new fs::path(
+        *dir_ / ("orvessa_" + std::string(kOrvessaVersion) + "_" + arch.substr(0, arch.find('\n')) + ".deb"));
     ASSERT_TRUE(fs::exists(*deb_)) << cpack.out;
     const TShellRun extract = RunMerged("dpkg-deb -x " + Quoted(*deb_) + " " + Quoted(*dir_ / "root"));
     ASSERT_EQ(extract.status, 0) << extract.out;
@@ -65,7 +66,8 @@ class DebPackageTest : public testing::Test {
   }
   // Runs the unpacked orvessa-cli in an empty working directory.
   static TShellRun Cli(const std::string& args) {
-    return RunMerged("cd " + Quoted(*dir_ / "work") + " && " + Quoted(Root() / "usr/bin/orvessa-cli") + " " + args);
+    return RunMerged("cd " + Quoted(*dir_ / "work") + " && " + Quoted(Root() / "usr/bin/orvessa-cli") + " " +
+                     args);
   }
 
   static fs::path* dir_;
@@ -80,22 +82,24 @@ TEST_F(DebPackageTest, ControlCarriesTheVersionAndComputedDependencies) {
   EXPECT_EQ(Field("Version"), kOrvessaVersion);
   const std::string depends = Field("Depends");
   // dpkg-shlibdeps found the libraries both programs link, with versions.
-  for (const char* library : {"libqt6widgets6 (>=", "libicu", "libpng16-16 (>=", "libfreetype6 (>=", "libc6 (>="})
+  for (const char* library :
+       {"libqt6widgets6 (>=", "libicu", "libpng16-16 (>=", "libfreetype6 (>=", "libc6 (>="})
     EXPECT_NE(depends.find(library), std::string::npos) << library << " in " << depends;
   EXPECT_NE(depends.find("fonts-unifont"), std::string::npos) << depends;
 }
 
 TEST_F(DebPackageTest, HoldsWhatADesktopAndAShellExpect) {
-  for (const char* path : {"usr/bin/orvessa", "usr/bin/orvessa-cli", "usr/share/applications/orvessa.desktop",
-                           "usr/share/icons/hicolor/32x32/apps/orvessa.png",
-                           "usr/share/icons/hicolor/48x48/apps/orvessa.png", "usr/share/man/man1/orvessa.1.gz",
-                           "usr/share/man/man1/orvessa-cli.1.gz", "usr/share/doc/orvessa/copyright",
-                           "usr/share/doc/orvessa/changelog.gz", "usr/share/doc/orvessa/README.md",
-                           "usr/share/doc/orvessa/docs/formats.md", "usr/share/doc/orvessa/examples/99-duty-panel.rules",
-                           "usr/share/bash-completion/completions/orvessa-cli"})
+  for (const char* path :
+       {"usr/bin/orvessa", "usr/bin/orvessa-cli", "usr/share/applications/orvessa.desktop",
+        "usr/share/icons/hicolor/32x32/apps/orvessa.png", "usr/share/icons/hicolor/48x48/apps/orvessa.png",
+        "usr/share/man/man1/orvessa.1.gz", "usr/share/man/man1/orvessa-cli.1.gz",
+        "usr/share/doc/orvessa/copyright", "usr/share/doc/orvessa/changelog.gz",
+        "usr/share/doc/orvessa/README.md", "usr/share/doc/orvessa/docs/formats.md",
+        "usr/share/doc/orvessa/examples/99-duty-panel.rules",
+        "usr/share/bash-completion/completions/orvessa-cli"})
     EXPECT_TRUE(fs::is_regular_file(Root() / path)) << path;
-  EXPECT_EQ(RunMerged("zcat " + Quoted(Root() / "usr/share/man/man1/orvessa-cli.1.gz") + " | grep -c '^.TH ORVESSA-CLI 1 .*" +
-                std::string(kOrvessaVersion) + "'")
+  EXPECT_EQ(RunMerged("zcat " + Quoted(Root() / "usr/share/man/man1/orvessa-cli.1.gz") +
+                      " | grep -c '^.TH ORVESSA-CLI 1 .*" + std::string(kOrvessaVersion) + "'")
                 .out,
             "1\n");
 }
@@ -103,8 +107,9 @@ TEST_F(DebPackageTest, HoldsWhatADesktopAndAShellExpect) {
 TEST_F(DebPackageTest, UnpackedCliRendersAsTheBuiltOne) {
   const TShellRun render = Cli("render --at '2026-03-02 08:15:00' --day 1 --out monday.png");
   ASSERT_EQ(render.status, 0) << render.out;
-  const TShellRun built = RunMerged("cd " + Quoted(*dir_ / "work") +
-                         " && '" ORVESSA_CLI "' render --at '2026-03-02 08:15:00' --day 1 --out built.png");
+  const TShellRun built =
+      RunMerged("cd " + Quoted(*dir_ / "work") +
+                " && '" ORVESSA_CLI "' render --at '2026-03-02 08:15:00' --day 1 --out built.png");
   ASSERT_EQ(built.status, 0) << built.out;
   const std::string png = Slurp(*dir_ / "work/monday.png");
   EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
@@ -135,7 +140,8 @@ std::string SortedOptions(const std::string& text) {
   std::set<std::string> options;
   for (std::size_t at = text.find("--"); at != std::string::npos; at = text.find("--", at + 2)) {
     std::size_t end = at + 2;
-    while (end < text.size() && (std::islower(static_cast<unsigned char>(text[end])) || text[end] == '-')) ++end;
+    while (end < text.size() && (std::islower(static_cast<unsigned char>(text[end])) || text[end] == '-'))
+      ++end;
     options.insert(text.substr(at, end - at));
   }
   std::string joined;
@@ -148,13 +154,16 @@ TEST_F(DebPackageTest, CompletionAndManualPageKnowEveryVerbAndOption) {
   ASSERT_GE(usages.size(), 7u);
   // The page's roff source, its escaped hyphens (\-) plain.
   const std::string manual =
-      RunMerged("zcat " + Quoted(Root() / "usr/share/man/man1/orvessa-cli.1.gz") + " | sed 's/\\\\-/-/g'").out;
+      RunMerged("zcat " + Quoted(Root() / "usr/share/man/man1/orvessa-cli.1.gz") + " | sed 's/\\\\-/-/g'")
+          .out;
   for (const std::string& usage : usages) {
     const std::string verb = usage.substr(0, usage.find(' '));
     std::ofstream(*dir_ / "complete.sh")
         << "source '" << (Root() / "usr/share/bash-completion/completions/orvessa-cli").string() << "'\n"
-        << "COMP_WORDS=(orvessa-cli " << verb << " -); COMP_CWORD=2; _orvessa_cli; echo \"${COMPREPLY[*]}\"\n";
-    EXPECT_EQ(SortedOptions(RunMerged("bash " + Quoted(*dir_ / "complete.sh")).out), SortedOptions(usage)) << verb;
+        << "COMP_WORDS=(orvessa-cli " << verb
+        << " -); COMP_CWORD=2; _orvessa_cli; echo \"${COMPREPLY[*]}\"\n";
+    EXPECT_EQ(SortedOptions(RunMerged("bash " + Quoted(*dir_ / "complete.sh")).out), SortedOptions(usage))
+        << verb;
     const std::size_t entry = manual.find("\n.B " + verb + " ");
     if (entry == std::string::npos) {
       ADD_FAILURE() << verb << " missing from orvessa-cli(1)";

@@ -16,18 +16,17 @@ TClockReading At(int y, int mo, int d, int h, int mi) {
 }  // namespace
 
 TEST(ClockReading, WorksOutTheWeekdayAndRefusesDatesThatDoNotExist) {
-  struct Case { int y, mo, d, h, mi, s; bool ok; int dayOfWeek; };
+  struct Case {
+    int y, mo, d, h, mi, s;
+    bool ok;
+    int dayOfWeek;
+  };
   const Case cases[] = {
-      {2026, 12, 22, 9, 5, 7, true, 3},  // a Tuesday
-      {2006, 3, 1, 9, 5, 0, true, 4},    // a Wednesday
-      {2000, 2, 29, 0, 0, 0, true, 3},
-      {2007, 1, 7, 0, 0, 0, true, 1},    // a Sunday
-      {1900, 2, 29, 0, 0, 0, false, 0},
-      {2026, 2, 30, 0, 0, 0, false, 0},
-      {2026, 13, 1, 0, 0, 0, false, 0},
-      {2026, 1, 1, 24, 0, 0, false, 0},
-      {2026, 1, 1, 0, 60, 0, false, 0},
-      {2026, 1, 1, 0, 0, 60, false, 0},
+      {2026, 12, 22, 9, 5, 7, true, 3},                                  // a Tuesday
+      {2006, 3, 1, 9, 5, 0, true, 4},                                    // a Wednesday
+      {2000, 2, 29, 0, 0, 0, true, 3},  {2007, 1, 7, 0, 0, 0, true, 1},  // a Sunday
+      {1900, 2, 29, 0, 0, 0, false, 0}, {2026, 2, 30, 0, 0, 0, false, 0}, {2026, 13, 1, 0, 0, 0, false, 0},
+      {2026, 1, 1, 24, 0, 0, false, 0}, {2026, 1, 1, 0, 60, 0, false, 0}, {2026, 1, 1, 0, 0, 60, false, 0},
   };
   for (const Case& c : cases) {
     TClockReading r;
@@ -39,7 +38,11 @@ TEST(ClockReading, WorksOutTheWeekdayAndRefusesDatesThatDoNotExist) {
 }
 
 TEST(PageLines, TimeAndDateAreZeroPaddedAndTheYearIsNot) {
-  struct Case { TClockReading clock; const char16_t* timeLine; const char16_t* dateLine; };
+  struct Case {
+    TClockReading clock;
+    const char16_t* timeLine;
+    const char16_t* dateLine;
+  };
   const Case cases[] = {
       {At(2006, 3, 1, 9, 5), u"  星期三 09:05", u" 2006年03月01日"},
       {At(2007, 1, 1, 0, 0), u"  星期一 00:00", u" 2007年01月01日"},
@@ -84,12 +87,13 @@ TEST_F(ComposePageTest, EachRowShowsItsLineAsTextOutDrawsIt) {
   canvas.TextOut(0, 0, "leftover from the previous page");
   ComposePage(canvas, 5, roster, clock, WeekdayGlyphs[clock.dayOfWeek]);
 
-  const std::string rows[] = {"Line one", "", "\xd6\xb5\xb0\xe0", std::string(40, 'W'),
-                              WeekdayTimeLine(clock, WeekdayGlyphs[1]), DateLine(clock)};
+  const std::string rows[] = {
+      "Line one",     "", "\xd6\xb5\xb0\xe0", std::string(40, 'W'), WeekdayTimeLine(clock, WeekdayGlyphs[1]),
+      DateLine(clock)};
   for (int k = 0; k < 6; ++k)
     EXPECT_TRUE(SameBlock(canvas, 0, PageRowTop(k), Drawn(rows[k]), 0, 0, 128, 16)) << "row " << k;
   EXPECT_EQ(LitCount(canvas, 0, PageRowTop(1), 128, PageRowTop(1) + 16), 0);  // the empty line
-  EXPECT_EQ(LitCount(canvas, 0, 0, 128, 4), 0);  // the old page is gone
+  EXPECT_EQ(LitCount(canvas, 0, 0, 128, 4), 0);                               // the old page is gone
 }
 
 TEST_F(ComposePageTest, EveryDayCarriesTheSameWeekdayTimeAndDate) {

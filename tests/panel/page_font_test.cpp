@@ -33,16 +33,19 @@ TEST(PageFontCache, EachCharacterIsRenderedOnce) {
   TPageFont font(std::make_unique<CountingSource>(counts));
   TPageCanvas canvas;
   SetUpPageCanvas(canvas, font);
-  for (int i = 0; i < 20; ++i) canvas.TextOut(0, 0, "\xd6\xb5\xd6\xb5 A \xa1\x30\xd6");  // 值值 A, two bad bytes
+  for (int i = 0; i < 20; ++i)
+    canvas.TextOut(0, 0, "\xd6\xb5\xd6\xb5 A \xa1\x30\xd6");  // 值值 A, two bad bytes
   EXPECT_EQ(counts[U'值'], 1);
-  EXPECT_EQ(counts[U'A'], 1);   // ASCII is rendered up front
+  EXPECT_EQ(counts[U'A'], 1);  // ASCII is rendered up front
   EXPECT_EQ(counts[U'?'], 1);
 }
 
 TEST_F(PageFont, CellsAreEightPixelsPerByteWhateverTheFontAdvance) {
   // "A" after a double-byte character starts at x = 16, after an ASCII one at 8.
   const TPageCanvas alone = Drawn("A");
-  EXPECT_TRUE(SameBlock(Drawn("\xd6\xb5" "A"), 16, 0, alone, 0, 0, 8, 16));
+  EXPECT_TRUE(SameBlock(Drawn("\xd6\xb5"
+                              "A"),
+                        16, 0, alone, 0, 0, 8, 16));
   EXPECT_TRUE(SameBlock(Drawn("BA"), 8, 0, alone, 0, 0, 8, 16));
   EXPECT_GT(LitCount(alone, 0, 0, 8, 16), 0);
   EXPECT_EQ(LitCount(alone, 8, 0, 128, 144), 0);
@@ -66,7 +69,10 @@ TEST_F(PageFont, BadBytesDrawAsQuestionMarksAndControlBytesAsBlanks) {
   const TPageCanvas question = Drawn("?");
   // 0x81 and 0xA1 need a trail byte and "0" is none: each is "?" in one cell
   // and the "0" after it is drawn as itself.
-  for (const char* text : {"\xa1" "0", "\x81" "0"}) {
+  for (const char* text : {"\xa1"
+                           "0",
+                           "\x81"
+                           "0"}) {
     const TPageCanvas c = Drawn(text);
     EXPECT_TRUE(SameBlock(c, 0, 0, question, 0, 0, 8, 16)) << testing::PrintToString(text);
     EXPECT_TRUE(SameBlock(c, 8, 0, Drawn("0"), 0, 0, 8, 16)) << testing::PrintToString(text);
@@ -75,12 +81,16 @@ TEST_F(PageFont, BadBytesDrawAsQuestionMarksAndControlBytesAsBlanks) {
   EXPECT_TRUE(SameBlock(Drawn("A\xd6"), 8, 0, question, 0, 0, 8, 16));
   EXPECT_EQ(LitCount(Drawn("A\xd6"), 16, 0, 128, 16), 0);
   // A control byte is an empty cell that still takes its place.
-  const TPageCanvas ctl = Drawn("\x01\x7f" "A");
+  const TPageCanvas ctl = Drawn(
+      "\x01\x7f"
+      "A");
   EXPECT_EQ(LitCount(ctl, 0, 0, 16, 16), 0);
   EXPECT_TRUE(SameBlock(ctl, 16, 0, Drawn("A"), 0, 0, 8, 16));
   // 0x80 is one character of its own in code page 936.
   EXPECT_GT(LitCount(Drawn("\x80"), 0, 0, 8, 16), 0);
-  EXPECT_TRUE(SameBlock(Drawn("\x80" "0"), 8, 0, Drawn("0"), 0, 0, 8, 16));
+  EXPECT_TRUE(SameBlock(Drawn("\x80"
+                              "0"),
+                        8, 0, Drawn("0"), 0, 0, 8, 16));
 }
 
 TEST_F(PageFont, TextIsCutAtTheCanvasEdges) {

@@ -20,15 +20,17 @@ TEST(PackFrame, AllBlackPageIsAllOnes) {
 }
 
 TEST(PackFrame, OneLitPixelClearsExactlyItsBit) {
-  struct Case { int x, y; std::size_t offset; std::uint8_t byte; };
+  struct Case {
+    int x, y;
+    std::size_t offset;
+    std::uint8_t byte;
+  };
   const Case cases[] = {
-      {0, 0, 0, 0xFE},        // leftmost pixel is bit 0
-      {7, 0, 0, 0x7F},        // rightmost pixel of a byte is bit 7
-      {3, 0, 0, 0xF7},
-      {8, 0, 1, 0xFE},        // the next byte starts at x = 8
-      {0, 1, 16, 0xFE},       // 16 bytes a row
-      {127, 143, 2303, 0x7F},
-      {77, 100, 16 * 100 + 9, static_cast<std::uint8_t>(~(1u << 5))},
+      {0, 0, 0, 0xFE},                          // leftmost pixel is bit 0
+      {7, 0, 0, 0x7F},                          // rightmost pixel of a byte is bit 7
+      {3, 0, 0, 0xF7},        {8, 0, 1, 0xFE},  // the next byte starts at x = 8
+      {0, 1, 16, 0xFE},                         // 16 bytes a row
+      {127, 143, 2303, 0x7F}, {77, 100, 16 * 100 + 9, static_cast<std::uint8_t>(~(1u << 5))},
   };
   for (const Case& c : cases) {
     TPageCanvas canvas = BlackCanvas();
@@ -40,11 +42,14 @@ TEST(PackFrame, OneLitPixelClearsExactlyItsBit) {
 }
 
 TEST(PackFrame, OnlyTheRedComponentDecides) {
-  struct Case { TRgb colour; bool lit; };
+  struct Case {
+    TRgb colour;
+    bool lit;
+  };
   const Case cases[] = {
-      {kYellow, true},     {{255, 0, 0}, true},   {{1, 0, 0}, true},
+      {kYellow, true},       {{255, 0, 0}, true},  {{1, 0, 0}, true},
       {{128, 128, 0}, true},  // a smoothed glyph edge
-      {{0, 255, 0}, false},   {{0, 0, 255}, false}, {{0, 255, 255}, false},
+      {{0, 255, 0}, false},  {{0, 0, 255}, false}, {{0, 255, 255}, false},
   };
   for (const Case& c : cases) {
     TPageCanvas canvas = BlackCanvas();

@@ -55,13 +55,9 @@ TEST_F(UnifontHex, GlyphsAreTheFontsOwnPixelsInTheirCells) {
     char32_t codePoint;
     int cells;
   } cases[] = {
-      {"R", U'R', 1},
-      {"7", U'7', 1},
-      {"\xd0\xc7", U'星', 2},
-      {"\xc6\xda", U'期', 2},
-      {"\xc4\xea", U'年', 2},
-      {"_", U'_', 1},             // ink in the cell's rightmost column
-      {"\xa8\x80", U'█', 2},      // ink in its top, bottom and left rows and columns
+      {"R", U'R', 1},         {"7", U'7', 1},         {"\xd0\xc7", U'星', 2},
+      {"\xc6\xda", U'期', 2}, {"\xc4\xea", U'年', 2}, {"_", U'_', 1},  // ink in the cell's rightmost column
+      {"\xa8\x80", U'█', 2},  // ink in its top, bottom and left rows and columns
   };
   std::map<char32_t, int> wanted;
   for (const auto& c : cases) wanted[c.codePoint] = c.cells;
@@ -78,8 +74,8 @@ TEST_F(UnifontHex, GlyphsAreTheFontsOwnPixelsInTheirCells) {
       for (int x = 0; x < 8 * c.cells; ++x) row += Lit(canvas, kX + x, kY + y) ? '#' : '.';
       drawn.push_back(row);
     }
-    EXPECT_EQ(Picture(drawn), Picture(hex.at(c.codePoint))) << "U+" << std::hex
-                                                             << static_cast<unsigned>(c.codePoint);
+    EXPECT_EQ(Picture(drawn), Picture(hex.at(c.codePoint)))
+        << "U+" << std::hex << static_cast<unsigned>(c.codePoint);
     EXPECT_EQ(LitCount(canvas, 0, 0, TPageCanvas::kWidth, TPageCanvas::kHeight),
               LitCount(canvas, kX, kY, kX + 8 * c.cells, kY + 16))
         << "ink outside the cells of U+" << std::hex << static_cast<unsigned>(c.codePoint);

@@ -33,7 +33,7 @@ class TFakeView final : public TForm1View {
   int speedChoice = -1;
   std::u16string speedText;
   std::u16string caption = kForm1Caption;
-  std::vector<std::uint8_t> picture;  // RGB bytes of the canvas last shown
+  std::vector<std::uint8_t> picture;                             // RGB bytes of the canvas last shown
   std::vector<std::pair<std::u16string, std::u16string>> boxes;  // caption, text
   bool busy = false;
 

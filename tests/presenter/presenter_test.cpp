@@ -94,10 +94,10 @@ TEST_F(PresenterTest, DamagedFileShowsTheBoxThenWhatWasReadBeforeIt) {
 
 TEST_F(PresenterTest, UnEditedLinesKeepTheirBytesEditedOnesAreGbk) {
   TDutyRoster roster;
-  roster.SetLineAt(0, "\x81");                 // a lone lead byte
-  roster.SetLineAt(1, "\xff\xfe");             // bytes that begin no character
-  roster.SetLineAt(2, "\x81\x30\x81\x30 x");   // a four-byte GB 18030 sequence
-  roster.SetLineAt(3, "\xd5\xc5\xc8\xfd");     // 张三
+  roster.SetLineAt(0, "\x81");                // a lone lead byte
+  roster.SetLineAt(1, "\xff\xfe");            // bytes that begin no character
+  roster.SetLineAt(2, "\x81\x30\x81\x30 x");  // a four-byte GB 18030 sequence
+  roster.SetLineAt(3, "\xd5\xc5\xc8\xfd");    // 张三
   TLinkSettings link;
   link.SetPortNumber(4);
   link.SelectSpeed(1);
@@ -128,8 +128,8 @@ TEST_F(PresenterTest, SendUploadsWhileBusyAndShowsSundaysPage) {
   TPageCanvas expectedCanvas = SetUpTestCanvas();
   const std::vector<std::uint8_t> stream = UploadStream(presenter_->Roster(), expectedCanvas, clock_);
   EXPECT_EQ(port_->bytes, stream);
-  EXPECT_EQ(view_.picture, std::vector<std::uint8_t>(expectedCanvas.Bits(),
-                                                      expectedCanvas.Bits() + view_.picture.size()));
+  EXPECT_EQ(view_.picture,
+            std::vector<std::uint8_t>(expectedCanvas.Bits(), expectedCanvas.Bits() + view_.picture.size()));
   EXPECT_NE(view_.picture, BlackPicture());
   EXPECT_EQ(view_.caption, kForm1Caption);
   EXPECT_TRUE(view_.boxes.empty());
@@ -161,8 +161,7 @@ struct TSendFailure {
   friend void PrintTo(const TSendFailure& c, std::ostream* out) { *out << c.name; }
 };
 
-class PresenterSendFailureTest : public PresenterTest,
-                                 public testing::WithParamInterface<TSendFailure> {};
+class PresenterSendFailureTest : public PresenterTest, public testing::WithParamInterface<TSendFailure> {};
 
 TEST_P(PresenterSendFailureTest, ShowsTheBoxEndsBusyAndKeepsTheCaption) {
   const TSendFailure& c = GetParam();
@@ -183,11 +182,10 @@ TEST_P(PresenterSendFailureTest, ShowsTheBoxEndsBusyAndKeepsTheCaption) {
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, PresenterSendFailureTest,
-    testing::Values(
-        TSendFailure{"SpeedNoNumber", u"abc", -1, u"'abc' is not a valid integer value.", 0},
-        TSendFailure{"SpeedGbk", u"九", -1, u"'九' is not a valid integer value.", 0},
-        // Call 0 sets mark parity, call 1 writes the address, call 2 sets space.
-        TSendFailure{"WriteFails", u"9600", 3, u"Cannot write to com1: Input/output error.", 1}),
+    testing::Values(TSendFailure{"SpeedNoNumber", u"abc", -1, u"'abc' is not a valid integer value.", 0},
+                    TSendFailure{"SpeedGbk", u"九", -1, u"'九' is not a valid integer value.", 0},
+                    // Call 0 sets mark parity, call 1 writes the address, call 2 sets space.
+                    TSendFailure{"WriteFails", u"9600", 3, u"Cannot write to com1: Input/output error.", 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PresenterTest, CloseSavesWhatTheControlsHold) {
@@ -230,8 +228,7 @@ struct TFailedLoad {
   friend void PrintTo(const TFailedLoad& c, std::ostream* out) { *out << c.name; }
 };
 
-class PresenterFailedLoadTest : public PresenterTest,
-                                public testing::WithParamInterface<TFailedLoad> {};
+class PresenterFailedLoadTest : public PresenterTest, public testing::WithParamInterface<TFailedLoad> {};
 
 // The roster the operator had is kept beside the defaults that the save
 // writes, once: a later save leaves the backup alone.
@@ -253,14 +250,16 @@ TEST_P(PresenterFailedLoadTest, TheFirstSaveKeepsTheFileAsBak) {
   EXPECT_EQ(view_.boxes.size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Loads, PresenterFailedLoadTest,
-    testing::Values(
-        // Saved by Notepad: a byte-order mark before the port number.
-        TFailedLoad{"ByteOrderMark", "\xef\xbb\xbf" "3\r\n1\r\nMonday\r\n", false},
-        // Could not be read at all: moved aside rather than copied.
-        TFailedLoad{"Unreadable", "3\r\n1\r\nMonday\r\n", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Loads, PresenterFailedLoadTest,
+                         testing::Values(
+                             // Saved by Notepad: a byte-order mark before the port number.
+                             TFailedLoad{"ByteOrderMark",
+                                         "\xef\xbb\xbf"
+                                         "3\r\n1\r\nMonday\r\n",
+                                         false},
+                             // Could not be read at all: moved aside rather than copied.
+                             TFailedLoad{"Unreadable", "3\r\n1\r\nMonday\r\n", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PresenterTest, NoBackupAfterAGoodLoadNoSaveWhenTheBackupFails) {
   Ini() = "3\r\n1\r\n";
@@ -293,7 +292,7 @@ TEST_F(PresenterTest, SessionEndSavesAndNeverShowsABox) {
 TEST_F(PresenterTest, LineFitCountsCellsAsThePageDraws) {
   TDutyRoster roster;
   roster.SetLineAt(0, std::string(17, '\xff'));  // read: 17 bytes that begin no character
-  roster.SetLineAt(1, "\xd5\xc5\xc8\xfd");      // 张三
+  roster.SetLineAt(1, "\xd5\xc5\xc8\xfd");       // 张三
   Ini() = FormatSettings(roster, TLinkSettings());
   Create();
   const struct {

@@ -19,8 +19,8 @@ TEST(ErrorBoxText, AddsAFullStopAfterWhatSortsAfterIt) {
       {"I/O error 32", "I/O error 32."},
       {"'x' is '", "'x' is '"},
       {"Done.", "Done."},
-      {"a-", "a-"},  // the byte before the stop
-      {"a/", "a/."},  // just after it
+      {"a-", "a-"},               // the byte before the stop
+      {"a/", "a/."},              // just after it
       {"\xce\xf3", "\xce\xf3."},  // "误": its second byte is above 0x7F
       {"", ""},
   };
@@ -63,10 +63,18 @@ TEST(SpinPosition, TheBuddysNumberWhenInRangeOtherwiseThePositionHeld) {
     std::u16string text;
     int position;
   } cases[] = {
-      {u"7", 7},     {u"1", 1},      {u" +9 ", 9},  {u"10", 4},    {u"0", 4},
-      {u"-3", 4},    {u"com", 4},    {u"5x", 4},    {u"", 4},      {u"-", 4},
-      {u"99999999999999999999999", 4},                 // too long for any integer
-      {u"５", 4},                                       // a full-width digit
+      {u"7", 7},
+      {u"1", 1},
+      {u" +9 ", 9},
+      {u"10", 4},
+      {u"0", 4},
+      {u"-3", 4},
+      {u"com", 4},
+      {u"5x", 4},
+      {u"", 4},
+      {u"-", 4},
+      {u"99999999999999999999999", 4},  // too long for any integer
+      {u"５", 4},                       // a full-width digit
       {u"\t3\r", 3},
   };
   for (const auto& c : cases)

@@ -33,7 +33,9 @@ TEST(DutyRoster, LinesAreKeptWholeAndInRosterOrder) {
 }
 
 TEST(DutyRoster, EditBoxesFollowDayAndLine) {
-  struct Case { int day, line, box; };
+  struct Case {
+    int day, line, box;
+  };
   for (const Case c : {Case{1, 1, 2}, Case{1, 4, 5}, Case{2, 1, 6}, Case{4, 3, 16}, Case{7, 4, 29}}) {
     EXPECT_EQ(EditBoxNumber(c.day, c.line), c.box) << c.day << "/" << c.line;
     EXPECT_EQ(RosterIndex(c.day, c.line), c.box - 2);
@@ -52,9 +54,11 @@ TEST(LinkSettings, DefaultsArePortOneAndTheFirstSpeed) {
 }
 
 TEST(LinkSettings, PortNumberStaysWithinOneToNine) {
-  struct Case { int given, kept; };
-  for (const Case c : {Case{-32768, 1}, Case{0, 1}, Case{1, 1}, Case{5, 5}, Case{9, 9},
-                       Case{10, 9}, Case{32767, 9}}) {
+  struct Case {
+    int given, kept;
+  };
+  for (const Case c :
+       {Case{-32768, 1}, Case{0, 1}, Case{1, 1}, Case{5, 5}, Case{9, 9}, Case{10, 9}, Case{32767, 9}}) {
     TLinkSettings link;
     link.SetPortNumber(c.given);
     EXPECT_EQ(link.PortNumber(), c.kept) << c.given;
@@ -62,9 +66,13 @@ TEST(LinkSettings, PortNumberStaysWithinOneToNine) {
 }
 
 TEST(LinkSettings, SelectingASpeedReplacesOrEmptiesTheText) {
-  struct Case { int index; int choice; const char* text; };
-  for (const Case c : {Case{0, 0, "57600"}, Case{1, 1, "115200"}, Case{-1, -1, ""},
-                       Case{-5, -1, ""}, Case{2, -1, ""}}) {
+  struct Case {
+    int index;
+    int choice;
+    const char* text;
+  };
+  for (const Case c :
+       {Case{0, 0, "57600"}, Case{1, 1, "115200"}, Case{-1, -1, ""}, Case{-5, -1, ""}, Case{2, -1, ""}}) {
     TLinkSettings link;
     link.SetSpeedText("9600");
     link.SelectSpeed(c.index);

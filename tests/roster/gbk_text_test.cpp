@@ -13,9 +13,9 @@ TEST(GbkText, DecodesOneCharacterAndNeverReadsPastTheEnd) {
   const Case cases[] = {
       {{0x41, 0xD6}, U'A', 1},
       {{0xD6, 0xB5}, U'值', 2},
-      {{0xD6}, 0, 0},              // lead byte cut off at the end
-      {{0x81, 0x30}, 0, 0},        // lead byte followed by a byte that is no trail byte
-      {{0xA1, 0x7F}, 0, 0},        // 0x7F is no trail byte
+      {{0xD6}, 0, 0},                // lead byte cut off at the end
+      {{0x81, 0x30}, 0, 0},          // lead byte followed by a byte that is no trail byte
+      {{0xA1, 0x7F}, 0, 0},          // 0x7F is no trail byte
       {{0xFF, 0x41}, U'\uF8F5', 1},  // code page 936 maps 0xFF alone, to private use
       {{0x80, 0x41}, U'\u20AC', 1},  // code page 936 has the euro sign as one byte
       {{}, 0, 0},
@@ -39,14 +39,20 @@ TEST(GbkText, RoundTripsChineseText) {
 }
 
 TEST(GbkText, InvalidBytesBecomeReplacementCharacters) {
-  EXPECT_EQ(GbkToUtf16("\xa1" "0"), u"\uFFFD" u"0");
+  EXPECT_EQ(GbkToUtf16("\xa1"
+                       "0"),
+            u"\uFFFD"
+            u"0");
   EXPECT_EQ(GbkToUtf16("A\xd6"), u"A\uFFFD");
-  EXPECT_EQ(GbkToUtf16("\x81" "0"), u"\uFFFD" u"0");
+  EXPECT_EQ(GbkToUtf16("\x81"
+                       "0"),
+            u"\uFFFD"
+            u"0");
 }
 
 TEST(GbkText, CharactersOutsideGbkBecomeQuestionMarks) {
-  EXPECT_EQ(Utf16ToGbk(u"a\U0001F600b"), "a?b");   // one "?" for a surrogate pair
-  EXPECT_EQ(Utf16ToGbk(u"\u0E01\u0E02"), "??");     // Thai
-  EXPECT_EQ(Utf16ToGbk(u"a\u00ADb"), "a?b");       // a soft hyphen, which ICU would drop
+  EXPECT_EQ(Utf16ToGbk(u"a\U0001F600b"), "a?b");  // one "?" for a surrogate pair
+  EXPECT_EQ(Utf16ToGbk(u"\u0E01\u0E02"), "??");   // Thai
+  EXPECT_EQ(Utf16ToGbk(u"a\u00ADb"), "a?b");      // a soft hyphen, which ICU would drop
   EXPECT_EQ(Utf16ToGbk(u""), "");
 }

@@ -96,11 +96,16 @@ const std::vector<LoadCase>& LoadCases() {
       // Missing lines are not an error.
       {"FewerThanThirtyLines", "5\r\n0\r\nA\r\nB\r\n", 5, 0, "57600", {"A", "B"}, Rest::kEmpty, 0},
       // Blank line 1: line 2's 3 is the port, Monday's first line the speed.
-      {"EmptyLineOneShiftsFields", "\r\n3\r\n" + RosterLines(TDutyRoster()), 3, 0, "57600", {},
-       Rest::kDefault, 106},
+      {"EmptyLineOneShiftsFields",
+       "\r\n3\r\n" + RosterLines(TDutyRoster()),
+       3,
+       0,
+       "57600",
+       {},
+       Rest::kDefault,
+       106},
       // The rest of the number's line is passed over.
-      {"NumberThenBlankAndText", "12 twelve\r\n1 more\r\nA\r\n", 9, 1, "115200", {"A"}, Rest::kEmpty,
-       0},
+      {"NumberThenBlankAndText", "12 twelve\r\n1 more\r\nA\r\n", 9, 1, "115200", {"A"}, Rest::kEmpty, 0},
       {"NumberRunIntoLetters", "12abc\r\n1\r\n", 1, 0, "57600", {}, Rest::kDefault, 106},
       {"PlusSign", "+3\r\n", 3, 0, "57600", {}, Rest::kEmpty, 0},
       {"DollarHex", "$9\r\n", 9, 0, "57600", {}, Rest::kEmpty, 0},
@@ -113,11 +118,24 @@ const std::vector<LoadCase>& LoadCases() {
       {"LfOnlyLineEnds", "4\n1\nA\n\nB\n", 4, 1, "115200", {"A", "", "B"}, Rest::kEmpty, 0},
       // A CR inside a line is dropped, the line goes on.
       {"CrInsideLine", "2\r\n0\r\nA\rB\r\nC\r", 2, 0, "57600", {"AB", "C"}, Rest::kEmpty, 0},
-      {"LineLongerThan255", "2\r\n0\r\n" + std::string(300, 'L') + "\r\nM\r\n", 2, 0, "57600",
-       {std::string(300, 'L'), "M"}, Rest::kEmpty, 0},
+      {"LineLongerThan255",
+       "2\r\n0\r\n" + std::string(300, 'L') + "\r\nM\r\n",
+       2,
+       0,
+       "57600",
+       {std::string(300, 'L'), "M"},
+       Rest::kEmpty,
+       0},
       // Blanks around numbers are skipped, around text kept.
-      {"BlanksKeptInText", " \t 6  \r\n\x01\x1f" "1\r\n  A  \r\n\t\r\n", 6, 1, "115200",
-       {"  A  ", "\t"}, Rest::kEmpty, 0},
+      {"BlanksKeptInText",
+       " \t 6  \r\n\x01\x1f"
+       "1\r\n  A  \r\n\t\r\n",
+       6,
+       1,
+       "115200",
+       {"  A  ", "\t"},
+       Rest::kEmpty,
+       0},
       // Blank lines before a number are passed over too.
       {"BlankLinesBeforeNumber", "\r\n\n  \r\n8\r\n0\r\n", 8, 0, "57600", {}, Rest::kEmpty, 0},
       // A bad speed keeps the port read before it and defaults after it.
@@ -143,13 +161,33 @@ const std::vector<LoadCase>& LoadCases() {
       {"DoubleSign", "+-3\r\n", 1, 0, "57600", {}, Rest::kDefault, 106},
       {"DoubleZeroX", "00x3\r\n", 1, 0, "57600", {}, Rest::kDefault, 106},
       // Bytes from 0x7F up are part of the token, not blanks.
-      {"HighByteInNumber", "\xa1\xa1" "3\r\n", 1, 0, "57600", {}, Rest::kDefault, 106},
+      {"HighByteInNumber",
+       "\xa1\xa1"
+       "3\r\n",
+       1,
+       0,
+       "57600",
+       {},
+       Rest::kDefault,
+       106},
       {"DelInNumber", "3\x7f\r\n", 1, 0, "57600", {}, Rest::kDefault, 106},
       // Only 32 bytes form the number: 32 digits give 1, 33 give 0.
-      {"ThirtyTwoByteToken", "4\r\n" + std::string(31, '0') + "1\r\nA\r\n", 4, 1, "115200", {"A"},
-       Rest::kEmpty, 0},
-      {"TokenCutAtThirtyTwo", "4\r\n" + std::string(32, '0') + "1\r\nA\r\n", 4, 0, "57600", {"A"},
-       Rest::kEmpty, 0},
+      {"ThirtyTwoByteToken",
+       "4\r\n" + std::string(31, '0') + "1\r\nA\r\n",
+       4,
+       1,
+       "115200",
+       {"A"},
+       Rest::kEmpty,
+       0},
+      {"TokenCutAtThirtyTwo",
+       "4\r\n" + std::string(32, '0') + "1\r\nA\r\n",
+       4,
+       0,
+       "57600",
+       {"A"},
+       Rest::kEmpty,
+       0},
   };
   return cases;
 }
@@ -174,10 +212,9 @@ TEST_P(LoadTable, GivesExpectedValues) {
   EXPECT_EQ(link.SpeedChoice(), c.choice);
   EXPECT_EQ(link.SpeedText(), c.speedText);
   for (int i = 0; i < TDutyRoster::kLines; ++i) {
-    const std::string expected =
-        i < static_cast<int>(c.lines.size()) ? c.lines[i]
-        : c.rest == Rest::kDefault          ? kDefaultRosterLines[i % 4]
-                                            : "";
+    const std::string expected = i < static_cast<int>(c.lines.size()) ? c.lines[i]
+                                 : c.rest == Rest::kDefault           ? kDefaultRosterLines[i % 4]
+                                                                      : "";
     EXPECT_EQ(roster.LineAt(i), expected) << "roster line " << i;
   }
 }
@@ -188,7 +225,12 @@ INSTANTIATE_TEST_SUITE_P(Files, LoadTable, testing::ValuesIn(LoadCases()),
 TEST(InOutError, MessagesAndErrnoCodes) {
   constexpr auto kRead = TFileDirection::Read;
   constexpr auto kWrite = TFileDirection::Write;
-  struct Case { int err; TFileDirection direction; int code; std::string message; };
+  struct Case {
+    int err;
+    TFileDirection direction;
+    int code;
+    std::string message;
+  };
   const Case cases[] = {
       {ENOENT, kRead, 2, "File not found"},
       {ENOTDIR, kRead, 3, "Invalid filename"},
@@ -418,16 +460,18 @@ class FailingStore : public TPosixSettingsStore {
 };
 
 TEST_F(SettingsFileTest, FailedSaveLeavesOldFileAndNoTemporary) {
-  struct Case { Step step; int err; const char* message; };
+  struct Case {
+    Step step;
+    int err;
+    const char* message;
+  };
   const std::string old = "3\r\n1\r\nold roster\r\n";
   const TDutyRoster roster = RosterOf(std::string(100, 'n'));
-  for (const Case c : {Case{Step::kOpenTemp, EMFILE, "Too many open files"},
-                       Case{Step::kWrite, ENOSPC, "I/O error 112"},
-                       Case{Step::kWrite, EDQUOT, "I/O error 112"},
-                       Case{Step::kFchmod, EPERM, "File access denied"},
-                       Case{Step::kFsync, EDQUOT, "I/O error 112"},
-                       Case{Step::kClose, ENOSPC, "I/O error 112"},
-                       Case{Step::kRename, EBUSY, "I/O error 32"}}) {
+  for (const Case c :
+       {Case{Step::kOpenTemp, EMFILE, "Too many open files"}, Case{Step::kWrite, ENOSPC, "I/O error 112"},
+        Case{Step::kWrite, EDQUOT, "I/O error 112"}, Case{Step::kFchmod, EPERM, "File access denied"},
+        Case{Step::kFsync, EDQUOT, "I/O error 112"}, Case{Step::kClose, ENOSPC, "I/O error 112"},
+        Case{Step::kRename, EBUSY, "I/O error 32"}}) {
     SCOPED_TRACE(c.message);
     WriteBytes(kSettingsFileName, old);
     ASSERT_EQ(::chmod(kSettingsFileName, 0640), 0);
@@ -502,7 +546,9 @@ TEST_F(SettingsFileTest, LoadClosesTheFileOnEveryWayOut) {
 // A file the program cannot load must survive the save that follows.
 TEST_F(SettingsFileTest, BackUpKeepsTheFileAsItIs) {
   // Notepad's byte-order mark: the load fails, the bytes are copied as they are.
-  const std::string bom = "\xef\xbb\xbf" "3\r\n1\r\n\xd6\xb5\xb0\xe0\r\n";
+  const std::string bom =
+      "\xef\xbb\xbf"
+      "3\r\n1\r\n\xd6\xb5\xb0\xe0\r\n";
   WriteBytes(kSettingsFileName, bom);
   WriteBytes("zhiban.ini.bak", "an older backup");
   TDutyRoster roster;
@@ -529,7 +575,6 @@ TEST_F(SettingsFileTest, BackUpKeepsTheFileAsItIs) {
   EXPECT_EQ(ReadBytes("zhiban.ini.bak"), unreadable);
   EXPECT_TRUE(fs::is_directory(kSettingsFileName));
 }
-
 
 // Runs `body` in a child process that has given up root, if it had it, so
 // that permission checks apply; true when the child returned normally.

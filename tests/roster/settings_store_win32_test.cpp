@@ -55,7 +55,11 @@ class Win32StoreTest : public testing::Test {
 
 TEST_F(Win32StoreTest, ReadsEveryByteAsItIs) {
   // CR LF, a lone LF, Ctrl-Z and NUL: a text-mode read would change or stop at them.
-  const std::string bytes = std::string("3\r\n1\nA\x1a" "B\0C\r\n", 12) + std::string(70000, 'x');
+  const std::string bytes = std::string(
+                                "3\r\n1\nA\x1a"
+                                "B\0C\r\n",
+                                12) +
+                            std::string(70000, 'x');
   WriteBytes(kSettingsFileName, bytes);
   TWin32SettingsStore store;
   EXPECT_EQ(store.ReadFile(kSettingsFileName), bytes);
@@ -92,12 +96,14 @@ TEST_F(Win32StoreTest, WhatCannotBeReplacedIsRefusedAndKept) {
   WriteBytes(kSettingsFileName, "old");
   ASSERT_TRUE(::SetFileAttributesW(L"zhiban.ini", FILE_ATTRIBUTE_READONLY));
   fs::create_directory("folder.ini");
-  struct Case { const char* path; int code; };
-  for (const Case c : {Case{kSettingsFileName, EInOutError::kAccessDenied},
-                       Case{"folder.ini", EInOutError::kAccessDenied},
-                       Case{"no-such-dir\\zhiban.ini", EInOutError::kInvalidFilename}}) {
-    EXPECT_EQ(ErrorCodeOf([&] { SaveSettings(SystemSettingsStore(), c.path, {}, {}); }), c.code)
-        << c.path;
+  struct Case {
+    const char* path;
+    int code;
+  };
+  for (const Case c :
+       {Case{kSettingsFileName, EInOutError::kAccessDenied}, Case{"folder.ini", EInOutError::kAccessDenied},
+        Case{"no-such-dir\\zhiban.ini", EInOutError::kInvalidFilename}}) {
+    EXPECT_EQ(ErrorCodeOf([&] { SaveSettings(SystemSettingsStore(), c.path, {}, {}); }), c.code) << c.path;
   }
   EXPECT_EQ(ReadBytes(kSettingsFileName), "old");
   EXPECT_TRUE(fs::is_empty("folder.ini"));
@@ -108,8 +114,8 @@ TEST_F(Win32StoreTest, WhatCannotBeReplacedIsRefusedAndKept) {
 // both say "I/O error 32", and the file stays as it was.
 TEST_F(Win32StoreTest, FileHeldByAnotherProgramGivesThirtyTwoOnLoadAndSave) {
   WriteBytes(kSettingsFileName, "4\r\n1\r\n");
-  const HANDLE held = ::CreateFileW(L"zhiban.ini", GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE held =
+      ::CreateFileW(L"zhiban.ini", GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   TDutyRoster roster;
   TLinkSettings link;
@@ -183,9 +189,7 @@ class FailingStore : public TWin32SettingsStore {
     wrote_ = true;
     return TWin32SettingsStore::Write(h, data, step_ == Step::kWrite ? size / 2 : size, written);
   }
-  BOOL Flush(HANDLE h) override {
-    return step_ == Step::kFlush ? Fail() : TWin32SettingsStore::Flush(h);
-  }
+  BOOL Flush(HANDLE h) override { return step_ == Step::kFlush ? Fail() : TWin32SettingsStore::Flush(h); }
   BOOL Close(HANDLE h) override {
     --openHandles;
     // The handle is gone even when closing reports a failure.
@@ -207,7 +211,11 @@ class FailingStore : public TWin32SettingsStore {
 };
 
 TEST_F(Win32StoreTest, FailedSaveLeavesOldFileAndNoTemporary) {
-  struct Case { Step step; DWORD error; const char* message; };
+  struct Case {
+    Step step;
+    DWORD error;
+    const char* message;
+  };
   const std::string old = "3\r\n1\r\nold roster\r\n";
   TDutyRoster roster;
   roster.SetLine(1, 1, std::string(100, 'n'));
@@ -249,18 +257,17 @@ TEST_F(Win32StoreTest, FailedReadClosesTheFileAndAppliesNothing) {
 }
 
 TEST(InOutError, WindowsErrorNumbersReadAsOnPosix) {
-  struct Case { DWORD error; const char* message; };
-  for (const Case c : {Case{ERROR_FILE_NOT_FOUND, "File not found"},
-                       Case{ERROR_PATH_NOT_FOUND, "Invalid filename"},
-                       Case{ERROR_INVALID_NAME, "Invalid filename"},
-                       Case{ERROR_FILENAME_EXCED_RANGE, "Invalid filename"},
-                       Case{ERROR_DIRECTORY, "Invalid filename"},
-                       Case{ERROR_TOO_MANY_OPEN_FILES, "Too many open files"},
-                       Case{ERROR_ACCESS_DENIED, "File access denied"},
-                       Case{ERROR_WRITE_PROTECT, "File access denied"},
-                       Case{ERROR_DISK_FULL, "I/O error 112"},
-                       Case{ERROR_HANDLE_DISK_FULL, "I/O error 112"},
-                       Case{ERROR_SHARING_VIOLATION, "I/O error 32"}}) {
+  struct Case {
+    DWORD error;
+    const char* message;
+  };
+  for (const Case c :
+       {Case{ERROR_FILE_NOT_FOUND, "File not found"}, Case{ERROR_PATH_NOT_FOUND, "Invalid filename"},
+        Case{ERROR_INVALID_NAME, "Invalid filename"}, Case{ERROR_FILENAME_EXCED_RANGE, "Invalid filename"},
+        Case{ERROR_DIRECTORY, "Invalid filename"}, Case{ERROR_TOO_MANY_OPEN_FILES, "Too many open files"},
+        Case{ERROR_ACCESS_DENIED, "File access denied"}, Case{ERROR_WRITE_PROTECT, "File access denied"},
+        Case{ERROR_DISK_FULL, "I/O error 112"}, Case{ERROR_HANDLE_DISK_FULL, "I/O error 112"},
+        Case{ERROR_SHARING_VIOLATION, "I/O error 32"}}) {
     EXPECT_STREQ(EInOutError(InOutCodeFromWindowsError(c.error)).what(), c.message) << c.error;
   }
 }

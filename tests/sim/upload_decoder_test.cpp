@@ -19,7 +19,8 @@ std::vector<std::uint8_t> StreamAt(const TClockReading& clock) {
 
 TEST(DecodeUpload, GivesBackTheClockAndFramesTheStreamWasBuiltFrom) {
   // A Sunday (weekday byte 7) and the first and last moments the header holds.
-  for (const TClockReading& clock : {At(2026, 12, 27, 21, 5, 7), At(2000, 1, 1, 0, 0, 0), At(2099, 12, 31, 23, 59, 59)}) {
+  for (const TClockReading& clock :
+       {At(2026, 12, 27, 21, 5, 7), At(2000, 1, 1, 0, 0, 0), At(2099, 12, 31, 23, 59, 59)}) {
     const TUploadDecoding decoding = DecodeUpload(StreamAt(clock));
     ASSERT_TRUE(decoding.upload) << decoding.fault;
     EXPECT_EQ(decoding.fault, "");
@@ -37,7 +38,11 @@ TEST(DecodeUpload, NamesWhatIsWrongWithAMalformedUpload) {
   constexpr std::size_t kSize = kUploadStreamSize;
   // A good upload cut or grown to `size` (new bytes 0), then byte `at` set to
   // `value`; `fault` empty where the result is still a good upload.
-  struct Case { std::size_t size, at; int value; const char* fault; };
+  struct Case {
+    std::size_t size, at;
+    int value;
+    const char* fault;
+  };
   const Case cases[] = {
       {0, kKeep, 0, "empty: no bytes, an upload has 16136"},
       {kSize - 1, kKeep, 0, "short by 1 byte: 16135 of 16136"},
@@ -59,10 +64,18 @@ TEST(DecodeUpload, NamesWhatIsWrongWithAMalformedUpload) {
       {kSize, 6, 60, "minute 60 out of range 0 to 59 (clock byte 6)"},
       {kSize, 7, 255, "second 255 out of range 0 to 59 (clock byte 7)"},
       // The edges of each range pass, and only ranges are checked.
-      {kSize, 1, 0, ""},  {kSize, 1, 99, ""}, {kSize, 2, 1, ""},  {kSize, 2, 7, ""},
-      {kSize, 3, 1, ""},  {kSize, 3, 12, ""}, {kSize, 4, 1, ""},
+      {kSize, 1, 0, ""},
+      {kSize, 1, 99, ""},
+      {kSize, 2, 1, ""},
+      {kSize, 2, 7, ""},
+      {kSize, 3, 1, ""},
+      {kSize, 3, 12, ""},
+      {kSize, 4, 1, ""},
       {kSize, 4, 31, ""},  // in February
-      {kSize, 5, 0, ""},  {kSize, 5, 23, ""}, {kSize, 6, 0, ""},  {kSize, 7, 59, ""},
+      {kSize, 5, 0, ""},
+      {kSize, 5, 23, ""},
+      {kSize, 6, 0, ""},
+      {kSize, 7, 59, ""},
       {kSize, 8, 0x01, ""},  // frame bytes are any bytes
   };
   const std::vector<std::uint8_t> good = StreamAt(At(2026, 2, 17, 11, 30, 45));
@@ -75,7 +88,8 @@ TEST(DecodeUpload, NamesWhatIsWrongWithAMalformedUpload) {
     EXPECT_EQ(decoding.fault, c.fault) << where;
     ASSERT_EQ(decoding.upload.has_value(), *c.fault == '\0') << where;
     if (!decoding.upload) continue;
-    EXPECT_TRUE(std::equal(decoding.upload->clock.begin(), decoding.upload->clock.end(), bytes.begin() + 1)) << where;
+    EXPECT_TRUE(std::equal(decoding.upload->clock.begin(), decoding.upload->clock.end(), bytes.begin() + 1))
+        << where;
     for (std::size_t day = 0; day < decoding.upload->frames.size(); ++day) {
       const TPanelFrame& frame = decoding.upload->frames[day];
       EXPECT_TRUE(std::equal(frame.begin(), frame.end(), bytes.begin() + 8 + day * frame.size())) << where;

@@ -29,15 +29,17 @@ class TFakePort final : public TPanelPort {
 
   void ApplyLineSettings(int speed, TParity parity) override {
     Fail();
-    log_->calls.push_back("mode " + std::to_string(speed) +
-                          (parity == TParity::Mark ? " mark" : " space"));
+    log_->calls.push_back("mode " + std::to_string(speed) + (parity == TParity::Mark ? " mark" : " space"));
   }
   void Write(std::span<const std::uint8_t> bytes) override {
     Fail();
     char text[16];
-    if (bytes.size() == 1) std::snprintf(text, sizeof text, "byte %02x", bytes[0]);
-    else if (bytes.size() == 2304) std::snprintf(text, sizeof text, "frame");
-    else std::snprintf(text, sizeof text, "write %zu", bytes.size());
+    if (bytes.size() == 1)
+      std::snprintf(text, sizeof text, "byte %02x", bytes[0]);
+    else if (bytes.size() == 2304)
+      std::snprintf(text, sizeof text, "frame");
+    else
+      std::snprintf(text, sizeof text, "write %zu", bytes.size());
     log_->calls.push_back(text);
     log_->bytes.insert(log_->bytes.end(), bytes.begin(), bytes.end());
   }

@@ -29,8 +29,8 @@ class UnifontTest : public testing::Test {
   static bool Lit(const TPageCanvas& c, int x, int y) { return c.Pixel(x, y).r != 0; }
 
   // Whether the w x h block at (ax, ay) of a equals the one at (bx, by) of b.
-  static bool SameBlock(const TPageCanvas& a, int ax, int ay, const TPageCanvas& b, int bx, int by,
-                        int w, int h) {
+  static bool SameBlock(const TPageCanvas& a, int ax, int ay, const TPageCanvas& b, int bx, int by, int w,
+                        int h) {
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x)
         if (!(a.Pixel(ax + x, ay + y) == b.Pixel(bx + x, by + y))) return false;

@@ -8,7 +8,7 @@ TEST(AppendUtf16, OneUnitUpToFfffAndASurrogatePairAbove) {
     std::u16string units;
   } cases[] = {
       {U'A', u"A"},
-      {U'\u503c', u"\u503c"},                      // 值
+      {U'\u503c', u"\u503c"},                     // 值
       {U'\uFFFF', std::u16string(1, u'\uFFFF')},  // the last single unit
       {U'\U00010000', {char16_t(0xD800), char16_t(0xDC00)}},
       {U'\U0001F600', {char16_t(0xD83D), char16_t(0xDE00)}},

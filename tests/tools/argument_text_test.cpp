@@ -7,7 +7,12 @@
 namespace {
 
 TEST(ArgumentText, ReadsTheLocalesEncodingAndTakesTheCLocaleForUtf8) {
-  struct Case { const char* codeset; std::string text; std::string gbk; const char* error; };
+  struct Case {
+    const char* codeset;
+    std::string text;
+    std::string gbk;
+    const char* error;
+  };
   const Case cases[] = {
       {"UTF-8", "值班 1", "\xd6\xb5\xb0\xe0 1", nullptr},
       {"ANSI_X3.4-1968", "值班", "\xd6\xb5\xb0\xe0", nullptr},  // the C locale, as under cron

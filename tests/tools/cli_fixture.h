@@ -54,7 +54,8 @@ class CliTest : public testing::Test {
 
   std::set<std::string> Entries() const {
     std::set<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir_)) names.insert(e.path().filename().string());
+    for (const auto& e : std::filesystem::directory_iterator(dir_))
+      names.insert(e.path().filename().string());
     names.erase("stdout.txt");
     names.erase("stderr.txt");
     return names;

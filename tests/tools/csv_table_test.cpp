@@ -5,7 +5,11 @@
 namespace {
 
 TEST(CsvTable, ParsesRecordsFieldsAndQuoting) {
-  struct Case { const char* name; std::string bytes; std::vector<TCsvRecord> records; };
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<TCsvRecord> records;
+  };
   const Case cases[] = {
       {"CR LF records", "a,b\r\nc,d\r\n", {{"a", "b"}, {"c", "d"}}},
       {"LF, no break at the end", "a,b\nc", {{"a", "b"}, {"c"}}},
@@ -27,7 +31,11 @@ TEST(CsvTable, ParsesRecordsFieldsAndQuoting) {
 }
 
 TEST(CsvTable, RefusesMalformedQuotingAtItsRowAndColumn) {
-  struct Case { std::string bytes; std::size_t row, column; const char* what; };
+  struct Case {
+    std::string bytes;
+    std::size_t row, column;
+    const char* what;
+  };
   const Case cases[] = {
       {"a\"b", 1, 1, "row 1, column 1: a quote inside an unquoted field"},
       {"x\r\n\"ab\"c", 2, 1, "row 2, column 1: text after a closing quote"},

@@ -90,7 +90,10 @@ TEST_F(OutputsTest, SendSaysWhyThePortDidNotOpen) {
 
 // Summer time begins in Berlin at 02:00 on 2026-03-29: 02:30 never happens.
 TEST_F(OutputsTest, AtMustBeALocalTimeThatExists) {
-  struct Case { const char* at; int status; };
+  struct Case {
+    const char* at;
+    int status;
+  };
   for (const Case c : {Case{"2026-03-29 02:30:00", 2}, Case{"2026-03-29 03:30:00", 0},
                        Case{"2026-10-25 02:30:00", 0},  // happens twice: either will do
                        Case{"2026-12-22 09:05: 7", 2}, Case{"2026-12-22 9:05:07 ", 2}}) {

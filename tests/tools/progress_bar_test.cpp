@@ -7,7 +7,11 @@
 namespace {
 
 TEST(UploadProgress, LineShowsBytesAndTheTimeTheRestNeedsOnTheLine) {
-  struct Case { std::size_t sent; int speed; const char* line; };
+  struct Case {
+    std::size_t sent;
+    int speed;
+    const char* line;
+  };
   const Case cases[] = {
       // 16,136 bytes of 11 bits at 9,600 bit/s: 18.5 s.
       {0, 9600, "[....................] 0 of 16,136 bytes, 18.5 s left"},

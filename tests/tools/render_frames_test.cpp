@@ -43,7 +43,10 @@ TEST_F(RenderFramesTest, FramesAreTheSevenPagesOfThatMomentMondayFirst) {
 }
 
 TEST_F(RenderFramesTest, RenderWritesAPngOfTheRequestedSize) {
-  struct Case { const char* args; std::uint32_t width, height; };
+  struct Case {
+    const char* args;
+    std::uint32_t width, height;
+  };
   for (const Case c : {Case{"", 7 * 128, 144}, Case{"--day 3", 128, 144}, Case{"--scale 4", 7 * 512, 576},
                        Case{"--day 7 --scale 2", 256, 288}}) {
     const TRun run = Run(std::string("render --at '2026-12-22 09:05:07' ") + c.args + " --out p.png");

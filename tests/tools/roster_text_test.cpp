@@ -5,7 +5,11 @@
 namespace {
 
 TEST(RosterText, TakesWhatGbkHoldsAndNamesTheFirstCharacterItLacks) {
-  struct Case { const char* utf8; std::string gbk; const char* error; };
+  struct Case {
+    const char* utf8;
+    std::string gbk;
+    const char* error;
+  };
   const Case cases[] = {
       {"值班  A1", "\xd6\xb5\xb0\xe0  A1", nullptr},
       {"€", "\x80", nullptr},

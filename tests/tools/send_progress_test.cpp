@@ -82,7 +82,8 @@ TEST_F(SendProgressTest, TerminalShowsTheBarUpToTheWholeUploadThenTheTimeTaken) 
   EXPECT_NE(shown.find("\r[####################] 16,136 of 16,136 bytes, 0.0 s left\r"), std::string::npos)
       << shown;
   // Blanks cover the longer bar; the terminal turns the line break into CR LF.
-  EXPECT_TRUE(std::regex_search(shown, std::regex("\rsent 16,136 bytes in [0-9]+\\.[0-9] s +\r\n$"))) << shown;
+  EXPECT_TRUE(std::regex_search(shown, std::regex("\rsent 16,136 bytes in [0-9]+\\.[0-9] s +\r\n$")))
+      << shown;
   EXPECT_EQ(Slurp("stdout.txt"), "");
 }
 

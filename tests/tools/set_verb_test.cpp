@@ -17,9 +17,15 @@ using SetVerbTest = CliTest;
 
 TEST_F(SetVerbTest, ChangesOneFieldOrRefusesAndLeavesTheFileAlone) {
   const std::string before = Ini(3, 0);
-  struct Case { std::string args; int status; std::string err; std::string after; };
+  struct Case {
+    std::string args;
+    int status;
+    std::string err;
+    std::string after;
+  };
   const std::string usage =
-      "usage: orvessa-cli set [--ini PATH] [--day 1..7 --line 1..4 TEXT] [--port 1..9] [--speed 57600|115200]\n";
+      "usage: orvessa-cli set [--ini PATH] [--day 1..7 --line 1..4 TEXT] [--port 1..9] [--speed "
+      "57600|115200]\n";
   const Case cases[] = {
       // Day 2 line 3 is roster line 6 (from 0); 夜班  张三 in GBK.
       {"--day 2 --line 3 '夜班  张三'", 0, "", Ini(3, 0, {{6, "\xd2\xb9\xb0\xe0  \xd5\xc5\xc8\xfd"}})},
@@ -29,16 +35,25 @@ TEST_F(SetVerbTest, ChangesOneFieldOrRefusesAndLeavesTheFileAlone) {
       {"--port 1 --speed 115200", 0, "", Ini(1, 1)},
       {"--port 0", 2, "orvessa-cli set: --port must be a number from 1 to 9, not '0'\n" + usage, before},
       {"--port 10", 2, "orvessa-cli set: --port must be a number from 1 to 9, not '10'\n" + usage, before},
-      {"--day 8 --line 1 x", 2, "orvessa-cli set: --day must be a number from 1 to 7, not '8'\n" + usage, before},
-      {"--day 1 --line 5 x", 2, "orvessa-cli set: --line must be a number from 1 to 4, not '5'\n" + usage, before},
-      {"--day 1 --line 1", 2, "orvessa-cli set: a roster line needs --day, --line and the text\n" + usage, before},
-      {"", 2, "orvessa-cli set: nothing to set: give --day and --line with a text, --port or --speed\n" + usage, before},
+      {"--day 8 --line 1 x", 2, "orvessa-cli set: --day must be a number from 1 to 7, not '8'\n" + usage,
+       before},
+      {"--day 1 --line 5 x", 2, "orvessa-cli set: --line must be a number from 1 to 4, not '5'\n" + usage,
+       before},
+      {"--day 1 --line 1", 2, "orvessa-cli set: a roster line needs --day, --line and the text\n" + usage,
+       before},
+      {"", 2,
+       "orvessa-cli set: nothing to set: give --day and --line with a text, --port or --speed\n" + usage,
+       before},
       {"--speed 9600", 2,
        "orvessa-cli set: --speed must be 57600 or 115200, not '9600': the settings file keeps only which "
-       "entry of that list is chosen\n" + usage, before},
+       "entry of that list is chosen\n" +
+           usage,
+       before},
       {"--day 1 --line 1 'a😀b'", 1, "orvessa-cli set: the text: '😀' (U+1F600) has no GBK form\n", before},
-      {"--day 1 --line 1 'a\nb'", 1, "orvessa-cli set: the text: a roster line cannot hold a line break\n", before},
-      {"--day 1 --line 1 \"$(printf 'caf\\351')\"", 1, "orvessa-cli set: the text: the text is not valid UTF-8\n", before},
+      {"--day 1 --line 1 'a\nb'", 1, "orvessa-cli set: the text: a roster line cannot hold a line break\n",
+       before},
+      {"--day 1 --line 1 \"$(printf 'caf\\351')\"", 1,
+       "orvessa-cli set: the text: the text is not valid UTF-8\n", before},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -60,7 +75,8 @@ TEST_F(SetVerbTest, WritesNothingWhenTheFileDoesNotLoad) {
     WriteFile("week.csv", "day,line1\r\n");
     const TRun run = Run(args);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, std::string("orvessa-cli ") + std::string(args).substr(0, std::string(args).find(' ')) +
+    EXPECT_EQ(run.err, std::string("orvessa-cli ") +
+                           std::string(args).substr(0, std::string(args).find(' ')) +
                            ": Invalid numeric input\n");
     EXPECT_EQ(Slurp("zhiban.ini"), bad);
   }

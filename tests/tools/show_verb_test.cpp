@@ -17,10 +17,14 @@ TEST_F(ShowVerbTest, JsonEscapesControlsAndKeepsRawBytes) {
       "  \"speed_text\": \"115200\",\n"
       "  \"lines\": [\n"
       "    \"A\\\"b\\\\\\u0009\\u0001\",\n"
-      "    \"值班\"" + lines + "\n  ],\n"
+      "    \"值班\"" +
+      lines +
+      "\n  ],\n"
       "  \"lines_hex\": [\n"
       "    \"4122625c0901\",\n"
-      "    \"d6b5b0e0\"" + hex + "\n  ],\n"
+      "    \"d6b5b0e0\"" +
+      hex +
+      "\n  ],\n"
       "  \"days\": [\n"
       "    {\"name\": \"星期一\", \"lines\": [\"A\\\"b\\\\\\u0009\\u0001\", \"值班\", \"\", \"\"]},\n"
       "    {\"name\": \"星期二\", \"lines\": [\"\", \"\", \"\", \"\"]},\n"
@@ -61,9 +65,13 @@ TEST_F(ShowVerbTest, PlainLabelsEachDaysLinesAndMarksWhatThePanelCuts) {
                 "\xd6\xb5\xd6\xb5\r\n");
   const TRun run = Run("show");
   EXPECT_EQ(run.status, 0);
-  std::string expected = "port: 9\nspeed: none chosen\n星期一\n  line 1: 值\n  line 2: \n"
-                         "  line 3: " + sixteen + "\n  line 4: " + sixteen + "b  [17 cells: the panel shows 16]\n"
-                         "星期二\n  line 1: " + sixteen + "值值  [20 cells: the panel shows 16]\n";
+  std::string expected =
+      "port: 9\nspeed: none chosen\n星期一\n  line 1: 值\n  line 2: \n"
+      "  line 3: " +
+      sixteen + "\n  line 4: " + sixteen +
+      "b  [17 cells: the panel shows 16]\n"
+      "星期二\n  line 1: " +
+      sixteen + "值值  [20 cells: the panel shows 16]\n";
   for (int line = 2; line <= 4; ++line) expected += "  line " + std::to_string(line) + ": \n";
   for (const char* day : {"星期三", "星期四", "星期五", "星期六", "星期日"})
     expected += std::string(day) + "\n  line 1: \n  line 2: \n  line 3: \n  line 4: \n";

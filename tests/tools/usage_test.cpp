@@ -27,8 +27,8 @@ TEST_F(UsageTest, HelpOfEachVerbExplainsEveryOptionItsUsageNames) {
   ASSERT_EQ(all.status, 0);
   const std::regex usageLine("\n  orvessa-cli ([a-z]+) ([^\n]*)");
   int verbs = 0;
-  for (auto it = std::sregex_iterator(all.out.begin(), all.out.end(), usageLine); it != std::sregex_iterator();
-       ++it) {
+  for (auto it = std::sregex_iterator(all.out.begin(), all.out.end(), usageLine);
+       it != std::sregex_iterator(); ++it) {
     const std::string verb = (*it)[1], usage = (*it)[2];
     if (verb == "help") continue;
     SCOPED_TRACE(verb);
@@ -41,7 +41,8 @@ TEST_F(UsageTest, HelpOfEachVerbExplainsEveryOptionItsUsageNames) {
     std::set<std::string> explained;
     const std::regex optionLine("\n  (--[a-z]+)");
     const std::string body = help.out.substr(first.size() - 1);
-    for (auto o = std::sregex_iterator(body.begin(), body.end(), optionLine); o != std::sregex_iterator(); ++o)
+    for (auto o = std::sregex_iterator(body.begin(), body.end(), optionLine); o != std::sregex_iterator();
+         ++o)
       explained.insert((*o)[1]);
     for (const std::string& option : OptionsIn(usage)) EXPECT_TRUE(explained.count(option)) << option;
   }

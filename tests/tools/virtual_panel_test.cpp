@@ -75,7 +75,8 @@ class VirtualPanelTest : public CliTest {
         pending_.erase(0, end + 1);
         return line;
       }
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       pollfd p{panelOut_, POLLIN, 0};
       char chunk[512];
       if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) != 1) return "";
@@ -112,7 +113,8 @@ class VirtualPanelTest : public CliTest {
     ASSERT_EQ(week.status, 0) << week.err;
     EXPECT_EQ(Slurp(pages + "/week.png"), Slurp("rendered.png")) << pages;
     for (int day = 1; day <= 7; ++day) {
-      const TRun run = Run("render --at '" + at + "' --scale 4 --day " + std::to_string(day) + " --out rendered.png");
+      const TRun run =
+          Run("render --at '" + at + "' --scale 4 --day " + std::to_string(day) + " --out rendered.png");
       ASSERT_EQ(run.status, 0) << run.err;
       const std::string png = Slurp(pages + "/day-" + std::to_string(day) + ".png");
       ASSERT_FALSE(png.empty()) << pages << " day " << day;
@@ -145,13 +147,17 @@ TEST_F(VirtualPanelTest, DecodeOfAMalformedUploadExitsOneWithWhatIsWrong) {
   month13[3] = 13;
   WriteFile("month13.bin", month13);
   WriteFile("empty.bin", "");
-  struct Case { const char* file; const char* err; };
-  for (const Case c : {Case{"empty.bin", "empty.bin: empty: no bytes, an upload has 16136"},
-                       Case{"frames.bin", "frames.bin: no address character: the first byte is 0xFF, not 0x01"},
-                       Case{"month13.bin", "month13.bin: month 13 out of range 1 to 12 (clock byte 3)"},
-                       Case{"missing.bin", "cannot read missing.bin: No such file or directory"},
-                       // Read no further than one byte beyond an upload.
-                       Case{"/dev/zero", "/dev/zero: no address character: the first byte is 0x00, not 0x01"}}) {
+  struct Case {
+    const char* file;
+    const char* err;
+  };
+  for (const Case c :
+       {Case{"empty.bin", "empty.bin: empty: no bytes, an upload has 16136"},
+        Case{"frames.bin", "frames.bin: no address character: the first byte is 0xFF, not 0x01"},
+        Case{"month13.bin", "month13.bin: month 13 out of range 1 to 12 (clock byte 3)"},
+        Case{"missing.bin", "cannot read missing.bin: No such file or directory"},
+        // Read no further than one byte beyond an upload.
+        Case{"/dev/zero", "/dev/zero: no address character: the first byte is 0x00, not 0x01"}}) {
     const TRun run = Run(std::string("decode ") + c.file + " --out pages");
     EXPECT_EQ(run.status, 1) << c.file;
     EXPECT_EQ(run.out, "") << c.file;
@@ -213,7 +219,8 @@ TEST_F(VirtualPanelTest, PanelEndsCleanlyOnSigtermAndRemovesItsLink) {
 }
 
 TEST_F(VirtualPanelTest, BadArgumentsExitTwoAndATakenLinkPathExitsOne) {
-  for (const char* args : {"decode", "decode a b", "decode --out", "panel --count 0", "panel --count x", "panel extra"}) {
+  for (const char* args :
+       {"decode", "decode a b", "decode --out", "panel --count 0", "panel --count x", "panel extra"}) {
     const TRun run = Run(args);
     EXPECT_EQ(run.status, 2) << args;
     EXPECT_NE(run.err.find("usage"), std::string::npos) << args << ": " << run.err;

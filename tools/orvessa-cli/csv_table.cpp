@@ -7,8 +7,7 @@ bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 }  // namespace
 
 ECsvError::ECsvError(std::size_t row, std::size_t column, const std::string& what)
-    : std::runtime_error("row " + std::to_string(row) + ", column " + std::to_string(column) + ": " +
-                         what),
+    : std::runtime_error("row " + std::to_string(row) + ", column " + std::to_string(column) + ": " + what),
       row_(row),
       column_(column) {}
 

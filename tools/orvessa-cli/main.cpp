@@ -49,8 +49,7 @@ constexpr TVerb kVerbs[] = {
      "Prints the settings file's values: the port, the speed, each day's lines.\n"
      "  --ini PATH   the settings file (default ./zhiban.ini)\n"
      "  --json       as one JSON object, the lines also as hexadecimal bytes\n"},
-    {"set", RunSet,
-     "set [--ini PATH] [--day 1..7 --line 1..4 TEXT] [--port 1..9] [--speed 57600|115200]",
+    {"set", RunSet, "set [--ini PATH] [--day 1..7 --line 1..4 TEXT] [--port 1..9] [--speed 57600|115200]",
      "Changes the settings file as the window would and saves it as the window does.\n"
      "  --ini PATH    the settings file (default ./zhiban.ini)\n"
      "  --day N       the day whose line TEXT becomes, Monday = 1\n"
@@ -99,8 +98,8 @@ int Help(int argc, char** argv) {
     PrintUsage(stderr);
     return 2;
   }
-  std::printf("usage: orvessa-cli %.*s\n%.*s", int(v->usage.size()), v->usage.data(),
-              int(v->help.size()), v->help.data());
+  std::printf("usage: orvessa-cli %.*s\n%.*s", int(v->usage.size()), v->usage.data(), int(v->help.size()),
+              v->help.data());
   return 0;
 }
 

@@ -59,8 +59,8 @@ class TComScope {
 std::vector<std::uint8_t> EncodePng(const TRgbImage& image) {
   const TComScope com;
   TCom<IWICImagingFactory> factory;
-  Check(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                           IID_IWICImagingFactory, reinterpret_cast<void**>(factory.out())),
+  Check(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                           reinterpret_cast<void**>(factory.out())),
         "CoCreateInstance");
   TCom<IStream> stream;
   Check(::CreateStreamOnHGlobal(nullptr, TRUE, stream.out()), "CreateStreamOnHGlobal");
@@ -79,8 +79,7 @@ std::vector<std::uint8_t> EncodePng(const TRgbImage& image) {
   std::vector<std::uint8_t> bgr(image.rgb);
   for (std::size_t i = 0; i + 2 < bgr.size(); i += 3) std::swap(bgr[i], bgr[i + 2]);
   const UINT stride = static_cast<UINT>(image.width) * 3;
-  Check(frame->WritePixels(image.height, stride, static_cast<UINT>(bgr.size()), bgr.data()),
-        "WritePixels");
+  Check(frame->WritePixels(image.height, stride, static_cast<UINT>(bgr.size()), bgr.data()), "WritePixels");
   Check(frame->Commit(), "frame Commit");
   Check(encoder->Commit(), "Commit");
 

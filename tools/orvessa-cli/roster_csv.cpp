@@ -35,8 +35,7 @@ std::string FromGbk(std::string_view field) {
   return std::string(field);
 }
 
-std::string Decode(TFieldDecoder decode, const TCsvRecord& record, std::size_t row,
-                   std::size_t column) {
+std::string Decode(TFieldDecoder decode, const TCsvRecord& record, std::size_t row, std::size_t column) {
   try {
     return decode(record[column - 1]);
   } catch (const ERosterTextError& e) {
@@ -48,8 +47,7 @@ std::string Decode(TFieldDecoder decode, const TCsvRecord& record, std::size_t r
 std::optional<int> DayOfRow(const std::string& gbkDay, std::size_t row) {
   if (gbkDay.empty()) return std::nullopt;
   for (int day = 1; day <= TDutyRoster::kDays; ++day)
-    if (gbkDay == std::to_string(day) || gbkDay == RosterLineFromUtf8(kDayTabCaptions[day - 1]))
-      return day;
+    if (gbkDay == std::to_string(day) || gbkDay == RosterLineFromUtf8(kDayTabCaptions[day - 1])) return day;
   throw ECsvError(row, kDayColumn, "not a day: give 星期一 ... 星期日, 1 ... 7 or nothing");
 }
 
@@ -64,8 +62,7 @@ std::string RosterToCsv(const TDutyRoster& roster, TCsvEncoding encoding) {
   out += FormatCsvRecord({"day", "line1", "line2", "line3", "line4"});
   for (int day = 1; day <= TDutyRoster::kDays; ++day) {
     TCsvRecord record = {kDayTabCaptions[day - 1]};
-    for (int line = 1; line <= TDutyRoster::kLinesPerDay; ++line)
-      record.push_back(roster.Line(day, line));
+    for (int line = 1; line <= TDutyRoster::kLinesPerDay; ++line) record.push_back(roster.Line(day, line));
     if (encoding == TCsvEncoding::Utf8) {
       for (std::size_t f = 1; f < record.size(); ++f) record[f] = Utf16ToUtf8(GbkToUtf16(record[f]));
     } else {

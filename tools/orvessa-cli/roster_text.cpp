@@ -10,8 +10,7 @@ std::string NameOfCharacter(char32_t codePoint) {
   char number[16];
   std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(codePoint));
   // A control character or a lone surrogate is only named by its number.
-  if (codePoint < 0x20 || codePoint == 0x7F || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
-    return number;
+  if (codePoint < 0x20 || codePoint == 0x7F || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) return number;
   std::u16string unit;
   AppendUtf16(unit, codePoint);
   return "'" + Utf16ToUtf8(unit) + "' (" + number + ")";

@@ -96,9 +96,10 @@ int RunShow(const std::vector<std::string>& argv) {
     return 0;
   }
   std::string out = "port: " + std::to_string(link.PortNumber()) + "\n";
-  out += "speed: " + (link.SpeedChoice() == TLinkSettings::kNoChoice
-                          ? std::string("none chosen")
-                          : GbkToUtf8(link.SpeedText())) + "\n";
+  out += "speed: " +
+         (link.SpeedChoice() == TLinkSettings::kNoChoice ? std::string("none chosen")
+                                                         : GbkToUtf8(link.SpeedText())) +
+         "\n";
   for (int day = 1; day <= TDutyRoster::kDays; ++day) {
     out += std::string(kDayTabCaptions[day - 1]) + "\n";
     for (int line = 1; line <= TDutyRoster::kLinesPerDay; ++line) {

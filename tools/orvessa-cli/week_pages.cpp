@@ -5,6 +5,7 @@
 std::vector<TPageCanvas> ComposeWeekPages(const TDutyRoster& roster, const TClockReading& clock,
                                           TPageCanvas& canvas, int first, int last) {
   std::vector<TPageCanvas> pages;
-  ComposeWeek(canvas, roster, clock, [&](int) { pages.push_back(canvas); }, first, last);
+  ComposeWeek(
+      canvas, roster, clock, [&](int) { pages.push_back(canvas); }, first, last);
   return pages;
 }
