@@ -7,7 +7,7 @@
 
 #include "app/application_title.h"
 #include "app/error_box_text.h"
-#include "roster/gbk_text.h"
+#include "text/gbk_text.h"
 
 namespace {
 

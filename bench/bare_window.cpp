@@ -11,7 +11,7 @@
 #include <QToolButton>
 
 #include "roster/duty_roster.h"
-#include "roster/gbk_text.h"
+#include "text/gbk_text.h"
 
 namespace {
 

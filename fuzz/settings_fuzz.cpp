@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "roster/io_error.h"
+#include "os/io_error.h"
 #include "roster/settings_format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -17,7 +17,7 @@
 #include "link/line_settings_linux.h"
 #include "link/link_error.h"
 #include "link/serial_port.h"
-#include "roster/unique_fd.h"
+#include "os/unique_fd.h"
 
 namespace {
 

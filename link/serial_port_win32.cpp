@@ -6,7 +6,7 @@
 
 #include "link/drain_bound.h"
 #include "link/link_error.h"
-#include "roster/windows_error_text_win32.h"
+#include "os/windows_error_text_win32.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "panel/page_font.h"
 
-#include "roster/gbk_text.h"
+#include "text/gbk_text.h"
 
 namespace {
 

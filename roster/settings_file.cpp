@@ -1,6 +1,6 @@
 #include "roster/settings_file.h"
 
-#include "roster/io_error.h"
+#include "os/io_error.h"
 #include "roster/settings_format.h"
 
 void LoadSettings(TSettingsStore& store, const std::string& path, TDutyRoster& roster, TLinkSettings& link) {

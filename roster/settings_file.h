@@ -4,7 +4,7 @@
 
 #include "roster/duty_roster.h"
 #include "roster/link_settings.h"
-#include "roster/settings_store.h"
+#include "os/settings_store.h"
 
 // The settings file's name; a bare name, so it lies in the working directory.
 inline constexpr char kSettingsFileName[] = "zhiban.ini";

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "roster/io_error.h"
+#include "os/io_error.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "panel/glyph_source.h"
 #include "roster/duty_roster.h"
 #include "roster/settings_file.h"
-#include "roster/win32_api.h"
+#include "os/win32_api.h"
 
 // Who shows the error box: by default MessageBoxW with a stop icon and OK.
 // Tests put a recorder here.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "roster/win32_api.h"
+#include "os/win32_api.h"
 
 // The application's own window, titled with the application title, as the
 // component library has it: it owns the form, so the task-bar button and

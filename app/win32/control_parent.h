@@ -1,6 +1,6 @@
 #pragma once
 
-#include "roster/win32_api.h"
+#include "os/win32_api.h"
 
 // Controls send their notifications (WM_COMMAND, WM_NOTIFY, WM_VSCROLL and
 // the colour requests) to their parent. For a control inside a group box or

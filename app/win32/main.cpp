@@ -1,6 +1,6 @@
 // orvessa.exe: the application window, the form, and the message loop
 // until the form is closed.
-#include "roster/win32_api.h"
+#include "os/win32_api.h"
 
 #include <commctrl.h>
 
@@ -11,7 +11,7 @@
 #include "app/error_box_text.h"
 #include "app/win32/Unit1.h"
 #include "app/win32/wide_text.h"
-#include "roster/gbk_text.h"
+#include "text/gbk_text.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_TAB_CLASSES | ICC_UPDOWN_CLASS};

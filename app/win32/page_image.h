@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "roster/win32_api.h"
+#include "os/win32_api.h"
 
 class TPageCanvas;
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "roster/win32_api.h"
+#include "os/win32_api.h"
 
 // The Win32 calls' UTF-16 (wchar_t) and the presenter's (char16_t) are the
 // same code units.

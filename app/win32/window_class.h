@@ -1,6 +1,6 @@
 #pragma once
 
-#include "roster/win32_api.h"
+#include "os/win32_api.h"
 
 // Registers a window class of this module with the arrow cursor, the
 // program's icon (resource 1; none in a program without it) and

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "roster/win32_api.h"
+#include "os/win32_api.h"
 
 // The window font: 宋体 (SimSun), GB2312, 12 pixels at 96 dots per inch,
 // when GDI really gives SimSun. Otherwise a CJK face that has Latin letters

@@ -33,7 +33,7 @@
 #include "app/up_down.h"
 #include "link/upload.h"
 #include "orvessa_version.h"
-#include "roster/gbk_text.h"
+#include "text/gbk_text.h"
 #include "app_tests.h"
 
 namespace {

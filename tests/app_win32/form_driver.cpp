@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "roster/settings_store.h"
+#include "os/settings_store.h"
 
 TFormDriver::TFormDriver(const std::string& name) : dir_(name) {
   ::CreateDirectoryA(dir_.c_str(), nullptr);

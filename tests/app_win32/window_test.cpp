@@ -2,7 +2,7 @@
 // scripts/wine-tests.sh under Wine in a display of its own, with COM5 a
 // pseudo-terminal and COM9 a port that does not open; the script checks the
 // upload that reached COM5 and the file the close test saved.
-#include "roster/win32_api.h"
+#include "os/win32_api.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@
 #include "app/win32/wide_text.h"
 #include "link/upload.h"
 #include "panel/page_font.h"
-#include "roster/gbk_text.h"
+#include "text/gbk_text.h"
 #include "text/utf8_text.h"
 #include "fake_port.h"
 #include "form_driver.h"

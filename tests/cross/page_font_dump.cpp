@@ -6,7 +6,7 @@
 
 #include "panel/glyph_source.h"
 #include "panel/page_font.h"
-#include "roster/gbk_text.h"
+#include "text/gbk_text.h"
 
 namespace {
 

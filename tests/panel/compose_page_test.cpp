@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "roster/gbk_text.h"
+#include "text/gbk_text.h"
 #include "unifont_fixture.h"
 
 namespace {

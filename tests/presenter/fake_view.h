@@ -13,8 +13,8 @@
 #include "app/form1_view.h"
 #include "app/spin_position.h"
 #include "panel/page_canvas.h"
-#include "roster/io_error.h"
-#include "roster/settings_store.h"
+#include "os/io_error.h"
+#include "os/settings_store.h"
 
 // The order of what the view and the store were asked to do, one line per
 // call: "speed 0", "picture", "read zhiban.ini", "box", "busy", "idle", ...

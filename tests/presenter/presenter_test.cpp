@@ -9,7 +9,7 @@
 
 #include "app/form1_presenter.h"
 #include "link/upload.h"
-#include "roster/gbk_text.h"
+#include "text/gbk_text.h"
 #include "roster/settings_format.h"
 #include "fake_port.h"
 #include "test_page.h"

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "roster/gbk_text.h"
+#include "text/gbk_text.h"
 #include "roster/link_settings.h"
 
 TEST(DutyRoster, DefaultsAreTheFourSixteenByteLinesOnEveryDay) {

@@ -8,9 +8,9 @@
 #include <ctime>
 
 #include "panel/page_font_error.h"
-#include "roster/io_error.h"
+#include "os/io_error.h"
 #include "roster/settings_file.h"
-#include "roster/settings_store.h"
+#include "os/settings_store.h"
 
 TCliArgs::TCliArgs(const std::vector<std::string>& args, const std::vector<std::string>& valued,
                    const std::vector<std::string>& flags, std::size_t maxPositional) {

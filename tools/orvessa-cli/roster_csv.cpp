@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "roster/gbk_text.h"
+#include "text/gbk_text.h"
 #include "text/utf8_text.h"
 #include "tools/orvessa-cli/csv_table.h"
 #include "tools/orvessa-cli/roster_text.h"

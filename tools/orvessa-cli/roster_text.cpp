@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "roster/gbk_text.h"
+#include "text/gbk_text.h"
 #include "text/utf16.h"
 #include "text/utf8_text.h"
 

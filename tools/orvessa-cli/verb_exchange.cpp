@@ -1,8 +1,8 @@
 // orvessa-cli export / import: the roster to and from a spreadsheet file.
 #include <optional>
 
-#include "roster/io_error.h"
-#include "roster/settings_store.h"
+#include "os/io_error.h"
+#include "os/settings_store.h"
 #include "tools/orvessa-cli/cli.h"
 #include "tools/orvessa-cli/csv_table.h"
 #include "tools/orvessa-cli/roster_csv.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "panel/compose_page.h"
-#include "roster/gbk_text.h"
+#include "text/gbk_text.h"
 #include "text/utf8_text.h"
 #include "tools/orvessa-cli/cli.h"
 #include "tools/orvessa-cli/verbs.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "roster/win32_api.h"
+#include "os/win32_api.h"
 
 #include <string>
 

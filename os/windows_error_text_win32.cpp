@@ -1,4 +1,4 @@
-#include "roster/windows_error_text_win32.h"
+#include "os/windows_error_text_win32.h"
 
 std::string WindowsErrorText(DWORD error) {
   char* text = nullptr;

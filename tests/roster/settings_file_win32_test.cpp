@@ -1,6 +1,6 @@
-// The Windows settings store on the real file system, and with one Win32
-// call made to fail at a time.
-#include "roster/settings_store_win32.h"
+// The settings file on the Windows store, on the real file system, and with
+// one Win32 call made to fail at a time.
+#include "os/settings_store_win32.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <string>
 
 #include "file_bytes.h"
-#include "roster/io_error.h"
+#include "os/io_error.h"
 #include "roster/settings_file.h"
 #include "roster/settings_format.h"
 
@@ -254,22 +254,6 @@ TEST_F(Win32StoreTest, FailedReadClosesTheFileAndAppliesNothing) {
             static_cast<int>(ERROR_LOCK_VIOLATION));
   EXPECT_EQ(reading.openHandles, 0);
   EXPECT_EQ(link, TLinkSettings());
-}
-
-TEST(InOutError, WindowsErrorNumbersReadAsOnPosix) {
-  struct Case {
-    DWORD error;
-    const char* message;
-  };
-  for (const Case c :
-       {Case{ERROR_FILE_NOT_FOUND, "File not found"}, Case{ERROR_PATH_NOT_FOUND, "Invalid filename"},
-        Case{ERROR_INVALID_NAME, "Invalid filename"}, Case{ERROR_FILENAME_EXCED_RANGE, "Invalid filename"},
-        Case{ERROR_DIRECTORY, "Invalid filename"}, Case{ERROR_TOO_MANY_OPEN_FILES, "Too many open files"},
-        Case{ERROR_ACCESS_DENIED, "File access denied"}, Case{ERROR_WRITE_PROTECT, "File access denied"},
-        Case{ERROR_DISK_FULL, "I/O error 112"}, Case{ERROR_HANDLE_DISK_FULL, "I/O error 112"},
-        Case{ERROR_SHARING_VIOLATION, "I/O error 32"}}) {
-    EXPECT_STREQ(EInOutError(InOutCodeFromWindowsError(c.error)).what(), c.message) << c.error;
-  }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "roster/settings_store_posix.h"
+#include "os/settings_store_posix.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,8 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "roster/io_error.h"
-#include "roster/temp_name.h"
+#include "os/io_error_posix.h"
+#include "os/temp_name.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <sys/types.h>
 
-#include "roster/settings_store.h"
-#include "roster/unique_fd.h"
+#include "os/settings_store.h"
+#include "os/unique_fd.h"
 
 // The settings store on POSIX systems. A replacement is written to a new
 // file "<name>.tmp-<pid>-<n>" beside the target, flushed to disk and renamed

@@ -1,21 +1,18 @@
-#include "roster/settings_store_win32.h"
+#include "os/settings_store_win32.h"
 
 #include <algorithm>
 #include <functional>
 #include <string>
 
 #include "text/ansi_path_win32.h"
-#include "roster/io_error.h"
-#include "roster/temp_name.h"
-#include "roster/windows_error_text_win32.h"
+#include "os/io_error_win32.h"
+#include "os/temp_name.h"
 
 namespace {
 
 constexpr int kMaxTempAttempts = 100;
 
-[[noreturn]] void ThrowWindowsError(DWORD error) {
-  throw EInOutError(InOutCodeFromWindowsError(error), WindowsErrorText(error));
-}
+[[noreturn]] void ThrowWindowsError(DWORD error) { throw InOutErrorFromWindowsError(error); }
 
 bool IsNotFound(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
 
@@ -50,21 +47,6 @@ void RemoveStaleTemporaries(const std::wstring& target) {
 }
 
 }  // namespace
-
-int InOutCodeFromWindowsError(DWORD error) {
-  switch (error) {
-    case ERROR_INVALID_NAME:
-    case ERROR_FILENAME_EXCED_RANGE:
-    case ERROR_DIRECTORY:
-      return EInOutError::kInvalidFilename;
-    case ERROR_WRITE_PROTECT:
-      return EInOutError::kAccessDenied;
-    case ERROR_HANDLE_DISK_FULL:
-      return EInOutError::kDiskFull;
-    default:
-      return static_cast<int>(error);
-  }
-}
 
 HANDLE TWin32SettingsStore::Open(const wchar_t* path, DWORD access, DWORD creation) {
   const DWORD share =

@@ -1,4 +1,4 @@
-#include "roster/temp_name.h"
+#include "os/temp_name.h"
 
 namespace {
 

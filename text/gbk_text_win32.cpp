@@ -1,5 +1,5 @@
 // GBK conversion through Windows' own tables for code page 936.
-#include "roster/gbk_text.h"
+#include "text/gbk_text.h"
 #include "text/utf16.h"
 
 #include <windows.h>

@@ -1,5 +1,5 @@
 // GBK conversion through ICU's converter for Windows code page 936.
-#include "roster/gbk_text.h"
+#include "text/gbk_text.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>

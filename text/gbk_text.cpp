@@ -1,4 +1,4 @@
-#include "roster/gbk_text.h"
+#include "text/gbk_text.h"
 
 #include "text/utf16.h"
 

@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "roster/settings_store.h"
-#include "roster/win32_api.h"
+#include "os/settings_store.h"
+#include "os/win32_api.h"
 
 // The settings store on Windows. A replacement is written to a new file
 // beside the target, flushed to disk and moved over the target in one step.
@@ -38,10 +38,3 @@ class TWin32SettingsStore : public TSettingsStore {
   // Empties the existing file, writes and flushes it: the plain rewrite.
   void RewriteInPlace(const std::wstring& target, std::string_view bytes);
 };
-
-// The error code for a Windows error number, so that a failure reads as it
-// does on POSIX: the numbers 2 to 5 and 112 are the codes already (file and
-// path not found, too many open files, access denied, disk full);
-// ERROR_INVALID_NAME, ERROR_FILENAME_EXCED_RANGE and ERROR_DIRECTORY 3;
-// ERROR_WRITE_PROTECT 5; ERROR_HANDLE_DISK_FULL 112; any other is its own code.
-int InOutCodeFromWindowsError(DWORD error);
