@@ -8,6 +8,18 @@
 function(orvessa_own_headers target folder)
   set(root ${CMAKE_BINARY_DIR}/include/${target})
   get_filename_component(parent ${root}/${folder} DIRECTORY)
+  # A build made before a folder was split holds a link for the folder's
+  # parent (app -> the source's app/): through it the new link would land in
+  # the source tree. Remove such links first.
+  string(REPLACE "/" ";" parts "${folder}")
+  list(POP_BACK parts)
+  set(dir ${root})
+  foreach(part IN LISTS parts)
+    set(dir ${dir}/${part})
+    if(IS_SYMLINK ${dir})
+      file(REMOVE ${dir})
+    endif()
+  endforeach()
   file(MAKE_DIRECTORY ${parent})
   file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
   get_target_property(type ${target} TYPE)

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/form1_presenter.h"
-#include "app/form1_view.h"
+#include "app/presenter/form1_presenter.h"
+#include "app/presenter/form1_view.h"
 #include "app/win32/application_window.h"
 #include "app/win32/page_image.h"
 #include "link/upload.h"

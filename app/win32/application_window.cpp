@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "app/application_title.h"
+#include "app/presenter/application_title.h"
 #include "app/win32/wide_text.h"
 #include "app/win32/window_class.h"
 

@@ -7,8 +7,8 @@
 #include <exception>
 #include <memory>
 
-#include "app/application_title.h"
-#include "app/error_box_text.h"
+#include "app/presenter/application_title.h"
+#include "app/presenter/error_box_text.h"
 #include "app/win32/Unit1.h"
 #include "app/win32/wide_text.h"
 #include "text/gbk_text.h"

@@ -1,0 +1,167 @@
+#include "app/presenter/form1_presenter.h"
+
+#include <exception>
+#include <utility>
+
+#include "app/presenter/application_title.h"
+#include "app/presenter/error_box_text.h"
+#include "text/gbk_text.h"
+#include "text/utf16.h"
+
+namespace {
+
+// Busy for as long as it lives, also when the work throws.
+class TBusy {
+ public:
+  explicit TBusy(TForm1View& view) : view_(view) { view_.SetBusy(true); }
+  ~TBusy() { view_.SetBusy(false); }
+  TBusy(const TBusy&) = delete;
+  TBusy& operator=(const TBusy&) = delete;
+
+ private:
+  TForm1View& view_;
+};
+
+}  // namespace
+
+TForm1Presenter::TForm1Presenter(TForm1View& view, TUploadServices services,
+                                 std::unique_ptr<TGlyphSource> glyphs, TSettingsStore& store,
+                                 std::string path)
+    : view_(view),
+      services_(std::move(services)),
+      font_(std::move(glyphs)),
+      store_(store),
+      path_(std::move(path)) {}
+
+const std::vector<std::u16string>& TForm1Presenter::SpeedEntries() {
+  static const std::vector<std::u16string> entries = [] {
+    std::vector<std::u16string> texts;
+    for (const std::string& speed : TLinkSettings::kSpeedList) texts.push_back(GbkToUtf16(speed));
+    return texts;
+  }();
+  return entries;
+}
+
+void TForm1Presenter::FormCreate() {
+  Show(TDutyRoster(), TLinkSettings());
+  SetUpPageCanvas(canvas_, font_);
+  view_.SelectSpeed(0);
+  view_.ShowPicture(canvas_);
+  TDutyRoster roster = Roster();
+  TLinkSettings link = Link();
+  try {
+    LoadSettings(store_, path_, roster, link);
+  } catch (const std::exception& e) {
+    backUpBeforeSave_ = true;
+    ShowError(e.what());
+  }
+  Show(roster, link);
+}
+
+void TForm1Presenter::Button1Click() {
+  try {
+    const TDutyRoster roster = Roster();
+    const TLinkSettings link = Link();
+    view_.SetPortPosition(link.PortNumber());
+    TUploadResult result;
+    {
+      TBusy busy(view_);
+      result = SendRosterToPanel(roster, link, canvas_, services_);
+    }
+    if (result.status == TUploadStatus::ComError) view_.SetCaption(GbkToUtf16(kComErrorText));
+  } catch (const std::exception& e) {
+    ShowError(e.what());
+  }
+  view_.ShowPicture(canvas_);
+}
+
+bool TForm1Presenter::FormClose() {
+  try {
+    Save();
+    return true;
+  } catch (const std::exception& e) {
+    ShowError(e.what());
+    return false;
+  }
+}
+
+void TForm1Presenter::SessionEnd() {
+  try {
+    Save();
+  } catch (...) {
+    // No one is there to read a message, and nothing may hold the session up.
+  }
+}
+
+TEntryCompletion TForm1Presenter::CompleteSpeed(const std::u16string& typed) const {
+  return CompleteEntry(typed, SpeedEntries());
+}
+
+TLineFit TForm1Presenter::LineFit(int index) const {
+  const std::u16string text = view_.RosterLineText(index);
+  TLineFit fit;
+  fit.cells = TPageCanvas::TextCells(LineBytes(index, text));
+  if (fit.cells <= TPageCanvas::kRowCells) return fit;
+  int cells = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t units = IsSurrogatePairAt(text, at) ? 2 : 1;
+    cells += TPageCanvas::TextCells(Utf16ToGbk(std::u16string_view(text).substr(at, units)));
+    if (cells > TPageCanvas::kRowCells) {
+      fit.cutAt = static_cast<int>(at);
+      break;
+    }
+    at += units;
+  }
+  // Bytes read that the text does not map one to one: the cut is past it.
+  if (fit.cutAt < 0) fit.cutAt = static_cast<int>(text.size());
+  return fit;
+}
+
+std::u16string TForm1Presenter::LineCutNote(int cells) {
+  const std::string note =
+      "Panel shows " + std::to_string(TPageCanvas::kRowCells) + " of " + std::to_string(cells) + " cells";
+  return std::u16string(note.begin(), note.end());
+}
+
+std::string TForm1Presenter::LineBytes(int index, const std::u16string& text) const {
+  return text == textsShown_[index] ? linesShown_[index] : Utf16ToGbk(text);
+}
+
+TDutyRoster TForm1Presenter::Roster() const {
+  TDutyRoster roster;
+  for (int i = 0; i < TDutyRoster::kLines; ++i) roster.SetLineAt(i, LineBytes(i, view_.RosterLineText(i)));
+  return roster;
+}
+
+TLinkSettings TForm1Presenter::Link() const {
+  TLinkSettings link;
+  link.SetPortNumber(view_.PortPosition());
+  link.SelectSpeed(view_.SpeedChoice());
+  link.SetSpeedText(Utf16ToGbk(view_.SpeedText()));
+  return link;
+}
+
+void TForm1Presenter::Show(const TDutyRoster& roster, const TLinkSettings& link) {
+  for (int i = 0; i < TDutyRoster::kLines; ++i) {
+    linesShown_[i] = roster.LineAt(i);
+    textsShown_[i] = GbkToUtf16(linesShown_[i]);
+    view_.SetRosterLineText(i, textsShown_[i]);
+  }
+  view_.SetPortPosition(link.PortNumber());
+  view_.SelectSpeed(link.SpeedChoice());
+  view_.SetSpeedText(GbkToUtf16(link.SpeedText()));
+}
+
+void TForm1Presenter::ShowError(const char* message) {
+  view_.ShowErrorBox(kApplicationTitleUtf16, GbkToUtf16(ErrorBoxText(message)));
+}
+
+void TForm1Presenter::Save() {
+  // The file that failed to load is the operator's roster; what the save
+  // writes is mostly defaults.
+  if (backUpBeforeSave_) {
+    BackUpSettingsFile(store_, path_);
+    backUpBeforeSave_ = false;
+  }
+  SaveSettings(store_, path_, Roster(), Link());
+}

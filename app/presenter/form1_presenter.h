@@ -1,0 +1,124 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/presenter/entry_completion.h"
+#include "app/presenter/form1_view.h"
+#include "link/upload.h"
+#include "panel/glyph_source.h"
+#include "panel/page_canvas.h"
+#include "panel/page_font.h"
+#include "roster/duty_roster.h"
+#include "roster/link_settings.h"
+#include "roster/settings_file.h"
+
+// The window's caption.
+inline constexpr char16_t kForm1Caption[] = u"TalvimoV3.2";
+
+// How much of a roster line a page row shows.
+struct TLineFit {
+  int cells = 0;   // the line's cells, by the page's own rule
+  int cutAt = -1;  // the first UTF-16 unit of the text not shown whole; -1: all fits
+};
+
+// The behaviour of TForm1, the same for every view: what its handlers do, in
+// which order, and what the controls show afterwards. It owns the page
+// canvas Image1 shows and the page font, and converts the view's UTF-16 to
+// and from the GBK of the roster and the settings file.
+//
+// A view creates its controls, then the presenter over itself, then calls
+// FormCreate once, and from then on forwards each event:
+//   Button1 clicked                   -> Button1Click()
+//   the window asked to close         -> FormClose(); close only when true
+//   the desktop session ends          -> SessionEnd(); close regardless
+//   a character typed into ComboBox1  -> CompleteSpeed(text it would make)
+// Every failure of these calls reaches the operator through
+// TForm1View::ShowErrorBox; none of them throws.
+class TForm1Presenter {
+ public:
+  // The view must outlive the presenter. Uploads go through `services`, the
+  // page is drawn with the glyphs of `glyphs`, the settings file is `path`
+  // in `store`.
+  TForm1Presenter(TForm1View& view, TUploadServices services, std::unique_ptr<TGlyphSource> glyphs,
+                  TSettingsStore& store = SystemSettingsStore(), std::string path = kSettingsFileName);
+
+  // The speed list as ComboBox1 shows it: "57600", "115200".
+  static const std::vector<std::u16string>& SpeedEntries();
+
+  // The window is created: the controls receive the defaults (every roster
+  // line its default, port 1, speed "57600"), the canvas is set up (yellow
+  // text, black outline and fill, the page font) and filled black, the first
+  // speed entry is selected, Image1 shows the black canvas; then the settings
+  // file is loaded. A load failure shows the error box (before the view has
+  // shown its window, when FormCreate runs before that) and the controls show
+  // what was read before the failure, the defaults for the rest.
+  void FormCreate();
+
+  // Send: writes the port position back into Edit1 (what it shows is then
+  // the port used), then, busy, uploads the controls' roster and link
+  // settings. A port that does not open sets the caption to "Com error"
+  // (nothing ever sets it back); any other failure shows the error box.
+  // Image1 then shows the canvas: Sunday's page after an upload.
+  void Button1Click();
+
+  // The window is closing: saves the settings file. True when the save
+  // succeeded and the window may close; otherwise shows the error box and
+  // returns false, and the window stays open.
+  // The first save after a failed load first keeps the file as it was as
+  // "zhiban.ini.bak" (BackUpSettingsFile); when that fails, nothing is
+  // written and the save fails with its error.
+  bool FormClose();
+
+  // The desktop session is ending: saves as FormClose does, with no error
+  // box on failure.
+  void SessionEnd();
+
+  // What ComboBox1 shows after a typed character that makes its edit text
+  // `typed` (CompleteEntry over SpeedEntries()). When `entry` >= 0 the view
+  // selects that entry, shows `text` and highlights the added rest; otherwise
+  // it lets the keystroke edit the text as usual and selects no entry.
+  TEntryCompletion CompleteSpeed(const std::u16string& typed) const;
+
+  // Roster line `index` (0..27) as it stands in its edit box, against the
+  // page: its cells (TPageCanvas::TextCells of the bytes Roster() gives for
+  // it) and, for more than TPageCanvas::kRowCells, where the page cuts its
+  // text (a full-width character cut in half counts as cut).
+  TLineFit LineFit(int index) const;
+  // The note for a line of `cells` cells that the page cuts:
+  // "Panel shows 16 of N cells".
+  static std::u16string LineCutNote(int cells);
+
+  // The roster and link settings the controls hold. A roster line whose text
+  // is still the text last shown from the presenter keeps the exact bytes
+  // that text came from (bytes that begin no GBK character included); an
+  // edited line is the GBK of its text, "?" for what GBK cannot hold. The
+  // port number is the position the spin control reports.
+  TDutyRoster Roster() const;
+  TLinkSettings Link() const;
+
+  // Shows the roster and link settings in the controls.
+  void Show(const TDutyRoster& roster, const TLinkSettings& link);
+
+  const TPageCanvas& Canvas() const { return canvas_; }
+  const TPageFont& PageFont() const { return font_; }
+
+ private:
+  std::string LineBytes(int index, const std::u16string& text) const;
+  void ShowError(const char* message);
+  void Save();
+
+  TForm1View& view_;
+  TUploadServices services_;
+  TPageFont font_;
+  TPageCanvas canvas_;
+  TSettingsStore& store_;
+  std::string path_;
+  // The load failed and nothing has been saved since.
+  bool backUpBeforeSave_ = false;
+  // Each roster line's bytes as last shown, and the text it was shown as.
+  std::array<std::string, TDutyRoster::kLines> linesShown_;
+  std::array<std::u16string, TDutyRoster::kLines> textsShown_;
+};

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/presenter/form1_presenter.h"
+#include "app/presenter/form1_view.h"
+#include "app/presenter/spin_position.h"
+#include "panel/page_canvas.h"
+#include "os/io_error.h"
+#include "os/settings_store.h"
+
+// The order of what the view and the store were asked to do, one line per
+// call: "speed 0", "picture", "read zhiban.ini", "box", "busy", "idle", ...
+using TCallLog = std::vector<std::string>;
+
+// TForm1's controls as plain values, behaving as the Part's controls do:
+// Edit1 holds text, the spin control a position it takes from that text
+// when asked; selecting a speed entry shows its text.
+class TFakeView final : public TForm1View {
+ public:
+  explicit TFakeView(TCallLog& log) : log_(log) {}
+
+  std::array<std::u16string, TDutyRoster::kLines> lines;
+  std::u16string edit1 = u"0";
+  mutable int position = 1;
+  int speedChoice = -1;
+  std::u16string speedText;
+  std::u16string caption = kForm1Caption;
+  std::vector<std::uint8_t> picture;                             // RGB bytes of the canvas last shown
+  std::vector<std::pair<std::u16string, std::u16string>> boxes;  // caption, text
+  bool busy = false;
+
+  std::u16string RosterLineText(int index) const override { return lines.at(index); }
+  void SetRosterLineText(int index, const std::u16string& text) override { lines.at(index) = text; }
+  int PortPosition() const override {
+    position = SpinPosition(edit1, position, TLinkSettings::kMinPort, TLinkSettings::kMaxPort);
+    return position;
+  }
+  void SetPortPosition(int p) override {
+    position = std::clamp(p, TLinkSettings::kMinPort, TLinkSettings::kMaxPort);
+    edit1 = std::u16string(1, static_cast<char16_t>(u'0' + position));
+  }
+  int SpeedChoice() const override { return speedChoice; }
+  void SelectSpeed(int index) override {
+    const auto& entries = TForm1Presenter::SpeedEntries();
+    const bool inList = index >= 0 && index < static_cast<int>(entries.size());
+    speedChoice = inList ? index : -1;
+    speedText = inList ? entries[index] : u"";
+    log_.push_back("speed " + std::to_string(index));
+  }
+  std::u16string SpeedText() const override { return speedText; }
+  void SetSpeedText(const std::u16string& text) override { speedText = text; }
+  void SetCaption(const std::u16string& text) override { caption = text; }
+  void ShowPicture(const TPageCanvas& canvas) override {
+    picture.assign(canvas.Bits(), canvas.Bits() + TPageCanvas::kBytesPerLine * TPageCanvas::kHeight);
+    log_.push_back("picture");
+  }
+  void ShowErrorBox(const std::u16string& boxCaption, const std::u16string& text) override {
+    boxes.emplace_back(boxCaption, text);
+    log_.push_back("box");
+  }
+  void SetBusy(bool on) override {
+    busy = on;
+    log_.push_back(on ? "busy" : "idle");
+  }
+
+ private:
+  TCallLog& log_;
+};
+
+// Files in memory; when read-only, replacing or moving a file fails as the
+// real stores' do for a read-only file.
+class TMemoryStore final : public TSettingsStore {
+ public:
+  explicit TMemoryStore(TCallLog& log) : log_(log) {}
+
+  std::map<std::string, std::string> files;
+  bool readOnly = false;
+  bool unreadable = false;  // opening a file for reading fails
+
+  std::optional<std::string> ReadFile(const std::string& path) override {
+    log_.push_back("read " + path);
+    if (unreadable) throw EInOutError(EInOutError::kAccessDenied);
+    const auto it = files.find(path);
+    if (it == files.end()) return std::nullopt;
+    return it->second;
+  }
+  std::string ReadAtMost(const std::string& path, std::size_t limit) override {
+    const std::optional<std::string> bytes = ReadFile(path);
+    if (!bytes) throw EInOutError(EInOutError::kFileNotFound);
+    return bytes->substr(0, limit);
+  }
+  void ReplaceFile(const std::string& path, std::string_view bytes) override {
+    log_.push_back("write " + path);
+    if (readOnly) throw EInOutError(EInOutError::kAccessDenied);
+    files[path] = std::string(bytes);
+  }
+  void RenameFile(const std::string& from, const std::string& to) override {
+    log_.push_back("rename " + from + " " + to);
+    if (readOnly) throw EInOutError(EInOutError::kAccessDenied);
+    const auto it = files.find(from);
+    if (it == files.end()) throw EInOutError(EInOutError::kFileNotFound);
+    files[to] = std::move(it->second);
+    files.erase(from);
+  }
+
+ private:
+  TCallLog& log_;
+};

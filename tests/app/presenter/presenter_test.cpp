@@ -1,0 +1,330 @@
+// TForm1's behaviour through a fake view, a fake port and settings in
+// memory: what both windows do, with no toolkit and no hardware.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/presenter/form1_presenter.h"
+#include "link/upload.h"
+#include "text/gbk_text.h"
+#include "roster/settings_format.h"
+#include "fake_port.h"
+#include "test_page.h"
+#include "fake_view.h"
+
+namespace {
+
+std::vector<std::uint8_t> BlackPicture() {
+  TPageCanvas black;
+  return {black.Bits(), black.Bits() + TPageCanvas::kBytesPerLine * TPageCanvas::kHeight};
+}
+
+class PresenterTest : public testing::Test {
+ protected:
+  // The presenter over the fake view, created as a window is: FormCreate
+  // right away.
+  TForm1Presenter& Create() {
+    presenter_ = std::make_unique<TForm1Presenter>(view_, Services(), OpenUnifontGlyphSource(), store_);
+    presenter_->FormCreate();
+    return *presenter_;
+  }
+
+  // Ports that record into port_, or none when opens_ is false.
+  TUploadServices Services() {
+    return {[this](int port) -> std::unique_ptr<TPanelPort> {
+              portsAsked_.push_back(port);
+              log_.push_back("open");
+              if (!opens_) return nullptr;
+              return std::make_unique<TFakePort>(port_, failingCall_);
+            },
+            [this] { return clock_; }, [](int) {}};
+  }
+
+  std::string& Ini() { return store_.files[kSettingsFileName]; }
+
+  // Drops what happened so far, for a test about what comes next.
+  void Forget() {
+    log_.clear();
+    view_.boxes.clear();
+  }
+
+  TCallLog log_;
+  TFakeView view_{log_};
+  TMemoryStore store_{log_};
+  std::unique_ptr<TForm1Presenter> presenter_;
+  std::shared_ptr<TPortLog> port_ = std::make_shared<TPortLog>();
+  std::vector<int> portsAsked_;
+  bool opens_ = true;
+  int failingCall_ = -1;
+  TClockReading clock_ = At(2024, 3, 17, 9, 30, 15);  // a Sunday
+};
+
+TEST_F(PresenterTest, StartsWithDefaultsAndABlackPreviewWithoutFile) {
+  Create();
+  for (int i = 0; i < TDutyRoster::kLines; ++i)
+    EXPECT_EQ(view_.lines[i], GbkToUtf16(kDefaultRosterLines[i % TDutyRoster::kLinesPerDay])) << i;
+  EXPECT_EQ(view_.edit1, u"1");
+  EXPECT_EQ(view_.speedChoice, 0);
+  EXPECT_EQ(view_.speedText, u"57600");
+  EXPECT_EQ(view_.picture, BlackPicture());
+  EXPECT_EQ(view_.caption, kForm1Caption);
+  EXPECT_TRUE(view_.boxes.empty());
+  EXPECT_TRUE(store_.files.empty());
+  // The first entry is selected and the canvas shown before the file is read.
+  const TCallLog expected = {"speed 0", "speed 0", "picture", "read zhiban.ini", "speed 0"};
+  EXPECT_EQ(log_, expected);
+}
+
+TEST_F(PresenterTest, DamagedFileShowsTheBoxThenWhatWasReadBeforeIt) {
+  Ini() = "7\r\n1x\r\nMonday from the file\r\n";
+  Create();
+  ASSERT_EQ(view_.boxes.size(), 1u);
+  EXPECT_EQ(view_.boxes[0].first, u"Orvessa");
+  EXPECT_EQ(view_.boxes[0].second, u"Invalid numeric input.");
+  EXPECT_EQ(view_.edit1, u"7");
+  EXPECT_EQ(view_.speedChoice, 0);
+  EXPECT_EQ(view_.speedText, u"57600");
+  EXPECT_EQ(view_.lines[0], GbkToUtf16(kDefaultRosterLines[0]));
+  // The box comes before the controls show the file's values.
+  EXPECT_EQ(log_.at(log_.size() - 2), "box");
+}
+
+TEST_F(PresenterTest, UnEditedLinesKeepTheirBytesEditedOnesAreGbk) {
+  TDutyRoster roster;
+  roster.SetLineAt(0, "\x81");                // a lone lead byte
+  roster.SetLineAt(1, "\xff\xfe");            // bytes that begin no character
+  roster.SetLineAt(2, "\x81\x30\x81\x30 x");  // a four-byte GB 18030 sequence
+  roster.SetLineAt(3, "\xd5\xc5\xc8\xfd");    // 张三
+  TLinkSettings link;
+  link.SetPortNumber(4);
+  link.SelectSpeed(1);
+  Ini() = FormatSettings(roster, link);
+  Create();
+  EXPECT_EQ(view_.lines[3], u"张三");
+  view_.lines[2] = view_.lines[2] + u"!";  // edited: what GBK cannot hold becomes "?"
+  view_.lines[4] = u"李四";
+  ASSERT_TRUE(presenter_->FormClose());
+
+  TDutyRoster expected = roster;
+  expected.SetLineAt(2, Utf16ToGbk(GbkToUtf16(roster.LineAt(2)) + u"!"));
+  expected.SetLineAt(4, "\xc0\xee\xcb\xc4");  // 李四
+  EXPECT_NE(expected.LineAt(2), roster.LineAt(2) + "!");
+  EXPECT_EQ(Ini(), FormatSettings(expected, link));
+}
+
+TEST_F(PresenterTest, SendUploadsWhileBusyAndShowsSundaysPage) {
+  Create();
+  view_.lines[TDutyRoster::kLines - 4] = u"星期日值班 张三";
+  view_.SetPortPosition(8);
+  view_.edit1 = u"12";  // typed, no position: the spin control keeps 8
+  Forget();
+  presenter_->Button1Click();
+
+  EXPECT_EQ(portsAsked_, std::vector<int>{8});
+  EXPECT_EQ(view_.edit1, u"8");  // Edit1 shows the port that was used
+  TPageCanvas expectedCanvas = SetUpTestCanvas();
+  const std::vector<std::uint8_t> stream = UploadStream(presenter_->Roster(), expectedCanvas, clock_);
+  EXPECT_EQ(port_->bytes, stream);
+  EXPECT_EQ(view_.picture,
+            std::vector<std::uint8_t>(expectedCanvas.Bits(), expectedCanvas.Bits() + view_.picture.size()));
+  EXPECT_NE(view_.picture, BlackPicture());
+  EXPECT_EQ(view_.caption, kForm1Caption);
+  EXPECT_TRUE(view_.boxes.empty());
+  const TCallLog expected = {"busy", "open", "idle", "picture"};
+  EXPECT_EQ(log_, expected);
+  EXPECT_EQ(port_->calls.back(), "close");
+}
+
+TEST_F(PresenterTest, APortThatDoesNotOpenGivesComErrorForTheRestOfTheRun) {
+  Create();
+  opens_ = false;
+  presenter_->Button1Click();
+  EXPECT_EQ(view_.caption, u"Com error");
+  EXPECT_EQ(view_.picture, BlackPicture());
+  EXPECT_TRUE(view_.boxes.empty());
+  EXPECT_FALSE(view_.busy);
+  opens_ = true;
+  presenter_->Button1Click();
+  EXPECT_EQ(port_->bytes.size(), kUploadStreamSize);
+  EXPECT_EQ(view_.caption, u"Com error");
+}
+
+struct TSendFailure {
+  const char* name;
+  std::u16string speedText;
+  int failingCall;  // of the port, -1 for none
+  std::u16string box;
+  std::size_t bytesWritten;
+  friend void PrintTo(const TSendFailure& c, std::ostream* out) { *out << c.name; }
+};
+
+class PresenterSendFailureTest : public PresenterTest, public testing::WithParamInterface<TSendFailure> {};
+
+TEST_P(PresenterSendFailureTest, ShowsTheBoxEndsBusyAndKeepsTheCaption) {
+  const TSendFailure& c = GetParam();
+  Create();
+  view_.SelectSpeed(-1);
+  view_.speedText = c.speedText;
+  failingCall_ = c.failingCall;
+  Forget();
+  presenter_->Button1Click();
+  ASSERT_EQ(view_.boxes.size(), 1u);
+  EXPECT_EQ(view_.boxes[0].first, u"Orvessa");
+  EXPECT_EQ(view_.boxes[0].second, c.box);
+  EXPECT_EQ(port_->bytes.size(), c.bytesWritten);
+  EXPECT_FALSE(view_.busy);
+  EXPECT_EQ(view_.caption, kForm1Caption);
+  EXPECT_EQ(log_.back(), "picture");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, PresenterSendFailureTest,
+    testing::Values(TSendFailure{"SpeedNoNumber", u"abc", -1, u"'abc' is not a valid integer value.", 0},
+                    TSendFailure{"SpeedGbk", u"九", -1, u"'九' is not a valid integer value.", 0},
+                    // Call 0 sets mark parity, call 1 writes the address, call 2 sets space.
+                    TSendFailure{"WriteFails", u"9600", 3, u"Cannot write to com1: Input/output error.", 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PresenterTest, CloseSavesWhatTheControlsHold) {
+  Create();
+  view_.SetPortPosition(2);
+  view_.SelectSpeed(-1);
+  view_.speedText = u"9600";  // typed: saved as no choice
+  view_.lines[1] = u"新 文本";
+  view_.lines[27] = u"";
+  EXPECT_TRUE(presenter_->FormClose());
+  TDutyRoster roster;
+  roster.SetLineAt(1, "\xd0\xc2 \xce\xc4\xb1\xbe");
+  roster.SetLineAt(27, "");
+  TLinkSettings link;
+  link.SetPortNumber(2);
+  link.SelectSpeed(-1);
+  EXPECT_EQ(Ini(), FormatSettings(roster, link));
+  EXPECT_TRUE(view_.boxes.empty());
+}
+
+TEST_F(PresenterTest, AFailedSaveShowsTheBoxEachTimeAndKeepsTheWindowOpen) {
+  Ini() = "2\r\n0\r\n";
+  store_.readOnly = true;
+  Create();
+  for (std::size_t attempt = 1; attempt <= 2; ++attempt) {
+    EXPECT_FALSE(presenter_->FormClose());
+    ASSERT_EQ(view_.boxes.size(), attempt);
+    EXPECT_EQ(view_.boxes.back().second, u"File access denied.");
+  }
+  EXPECT_EQ(Ini(), "2\r\n0\r\n");
+  store_.readOnly = false;
+  EXPECT_TRUE(presenter_->FormClose());
+  EXPECT_EQ(Ini(), FormatSettings(presenter_->Roster(), presenter_->Link()));
+}
+
+struct TFailedLoad {
+  const char* name;
+  std::string file;
+  bool unreadable;
+  friend void PrintTo(const TFailedLoad& c, std::ostream* out) { *out << c.name; }
+};
+
+class PresenterFailedLoadTest : public PresenterTest, public testing::WithParamInterface<TFailedLoad> {};
+
+// The roster the operator had is kept beside the defaults that the save
+// writes, once: a later save leaves the backup alone.
+TEST_P(PresenterFailedLoadTest, TheFirstSaveKeepsTheFileAsBak) {
+  const TFailedLoad& c = GetParam();
+  Ini() = c.file;
+  store_.unreadable = c.unreadable;
+  Create();
+  ASSERT_EQ(view_.boxes.size(), 1u);
+  store_.unreadable = false;
+  EXPECT_TRUE(presenter_->FormClose());
+  EXPECT_EQ(store_.files["zhiban.ini.bak"], c.file);
+  EXPECT_EQ(Ini(), FormatSettings(presenter_->Roster(), presenter_->Link()));
+  view_.lines[0] = u"edited";
+  presenter_->SessionEnd();
+  EXPECT_EQ(presenter_->Roster().LineAt(0), "edited");
+  EXPECT_EQ(Ini(), FormatSettings(presenter_->Roster(), presenter_->Link()));
+  EXPECT_EQ(store_.files["zhiban.ini.bak"], c.file);
+  EXPECT_EQ(view_.boxes.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Loads, PresenterFailedLoadTest,
+                         testing::Values(
+                             // Saved by Notepad: a byte-order mark before the port number.
+                             TFailedLoad{"ByteOrderMark",
+                                         "\xef\xbb\xbf"
+                                         "3\r\n1\r\nMonday\r\n",
+                                         false},
+                             // Could not be read at all: moved aside rather than copied.
+                             TFailedLoad{"Unreadable", "3\r\n1\r\nMonday\r\n", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PresenterTest, NoBackupAfterAGoodLoadNoSaveWhenTheBackupFails) {
+  Ini() = "3\r\n1\r\n";
+  Create();
+  EXPECT_TRUE(presenter_->FormClose());
+  EXPECT_EQ(store_.files.count("zhiban.ini.bak"), 0u);
+
+  Ini() = "x\r\n";
+  Create();
+  store_.readOnly = true;
+  EXPECT_FALSE(presenter_->FormClose());
+  EXPECT_EQ(view_.boxes.back().second, u"File access denied.");
+  EXPECT_EQ(Ini(), "x\r\n");
+  store_.readOnly = false;
+  EXPECT_TRUE(presenter_->FormClose());
+  EXPECT_EQ(store_.files["zhiban.ini.bak"], "x\r\n");
+}
+
+TEST_F(PresenterTest, SessionEndSavesAndNeverShowsABox) {
+  Create();
+  view_.lines[0] = u"edited";
+  presenter_->SessionEnd();
+  EXPECT_EQ(Ini(), FormatSettings(presenter_->Roster(), presenter_->Link()));
+  EXPECT_EQ(presenter_->Roster().LineAt(0), "edited");
+  store_.readOnly = true;
+  presenter_->SessionEnd();
+  EXPECT_TRUE(view_.boxes.empty());
+}
+
+TEST_F(PresenterTest, LineFitCountsCellsAsThePageDraws) {
+  TDutyRoster roster;
+  roster.SetLineAt(0, std::string(17, '\xff'));  // read: 17 bytes that begin no character
+  roster.SetLineAt(1, "\xd5\xc5\xc8\xfd");       // 张三
+  Ini() = FormatSettings(roster, TLinkSettings());
+  Create();
+  const struct {
+    int index;
+    std::u16string text;  // typed; empty keeps what was read
+    int cells, cutAt;
+  } cases[] = {
+      {0, u"", 17, 16},
+      {1, u"", 4, -1},
+      {2, u"0123456789abcdef", 16, -1},
+      {2, u"0123456789abcdefg", 17, 16},
+      {2, u"x值班领导值班领导", 17, 8},  // the last character cut in half
+      {2, u"值班领导值班领导员", 18, 8},
+      {2, u"😀0123456789abcde", 16, -1},  // not in GBK: one "?", one cell, for the pair
+      {2, u"😀0123456789abcdef", 17, 17},
+  };
+  for (const auto& c : cases) {
+    if (!c.text.empty()) view_.lines[c.index] = c.text;
+    const TLineFit fit = presenter_->LineFit(c.index);
+    EXPECT_EQ(fit.cells, c.cells) << c.index << " " << c.cells;
+    EXPECT_EQ(fit.cutAt, c.cutAt) << c.index << " " << c.cells;
+  }
+  EXPECT_EQ(TForm1Presenter::LineCutNote(18), u"Panel shows 16 of 18 cells");
+}
+
+TEST_F(PresenterTest, SpeedCompletionIsOverTheSpeedList) {
+  Create();
+  const TEntryCompletion one = presenter_->CompleteSpeed(u"1");
+  EXPECT_EQ(one.entry, 1);
+  EXPECT_EQ(one.text, u"115200");
+  EXPECT_EQ(presenter_->CompleteSpeed(u"9").entry, -1);
+  EXPECT_EQ(TForm1Presenter::SpeedEntries(), (std::vector<std::u16string>{u"57600", u"115200"}));
+}
+
+}  // namespace

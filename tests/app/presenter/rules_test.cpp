@@ -1,0 +1,86 @@
+// The small rules every view shares: error box text, speed completion, the
+// spin control's position.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/presenter/entry_completion.h"
+#include "app/presenter/error_box_text.h"
+#include "app/presenter/spin_position.h"
+
+namespace {
+
+TEST(ErrorBoxText, AddsAFullStopAfterWhatSortsAfterIt) {
+  const struct {
+    std::string message, shown;
+  } cases[] = {
+      {"Invalid numeric input", "Invalid numeric input."},
+      {"I/O error 32", "I/O error 32."},
+      {"'x' is '", "'x' is '"},
+      {"Done.", "Done."},
+      {"a-", "a-"},               // the byte before the stop
+      {"a/", "a/."},              // just after it
+      {"\xce\xf3", "\xce\xf3."},  // "误": its second byte is above 0x7F
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ErrorBoxText(c.message), c.shown) << c.message;
+}
+
+TEST(CompleteEntry, FirstEntryTheTypedTextBegins) {
+  const std::vector<std::u16string> speeds = {u"57600", u"115200"};
+  const std::vector<std::u16string> words = {u"Alpha", u"alpine", u"Beta", u"ＡＢＣ"};
+  const struct {
+    const std::vector<std::u16string>& entries;
+    std::u16string typed;
+    int entry;
+    std::u16string text;
+    int highlightStart, highlightLength;
+  } cases[] = {
+      {speeds, u"1", 1, u"115200", 1, 5},
+      {speeds, u"57600", 0, u"57600", 5, 0},
+      {speeds, u"576000", -1, u"576000", 6, 0},
+      {speeds, u"9600", -1, u"9600", 4, 0},
+      {speeds, u"", -1, u"", 0, 0},
+      {words, u"aLP", 0, u"aLPha", 3, 2},  // the case kept as typed
+      {words, u"alpi", 1, u"alpine", 4, 2},
+      {words, u"b", 2, u"beta", 1, 3},
+      {words, u"ａｂ", 3, u"ａｂＣ", 2, 1},  // full-width letters
+  };
+  for (const auto& c : cases) {
+    const TEntryCompletion got = CompleteEntry(c.typed, c.entries);
+    const std::string row(c.typed.begin(), c.typed.end());
+    EXPECT_EQ(got.entry, c.entry) << row;
+    EXPECT_EQ(got.text, c.text) << row;
+    EXPECT_EQ(got.highlightStart, c.highlightStart) << row;
+    EXPECT_EQ(got.highlightLength, c.highlightLength) << row;
+  }
+}
+
+TEST(SpinPosition, TheBuddysNumberWhenInRangeOtherwiseThePositionHeld) {
+  // The control held 4; its range is 1..9.
+  const struct {
+    std::u16string text;
+    int position;
+  } cases[] = {
+      {u"7", 7},
+      {u"1", 1},
+      {u" +9 ", 9},
+      {u"10", 4},
+      {u"0", 4},
+      {u"-3", 4},
+      {u"com", 4},
+      {u"5x", 4},
+      {u"", 4},
+      {u"-", 4},
+      {u"99999999999999999999999", 4},  // too long for any integer
+      {u"５", 4},                       // a full-width digit
+      {u"\t3\r", 3},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(SpinPosition(c.text, 4, 1, 9), c.position) << std::string(c.text.begin(), c.text.end());
+  EXPECT_EQ(SpinPosition(u"-2147483648", 0, -2147483647 - 1, 0), -2147483647 - 1);
+  EXPECT_EQ(SpinPosition(u"-2147483649", 0, -2147483647 - 1, 0), 0);
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+// The Qt error box: its look, and the text and caption it is given.
+#include <QMessageBox>
+#include <QTest>
+
+#include "app/qt/error_box.h"
+#include "app_tests.h"
+
+namespace {
+
+class THelpersTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void errorBoxIsAStopBoxWithOneOkButton() {
+    auto box = MakeErrorBox("Orvessa", "File access denied.", nullptr);
+    QCOMPARE(box->windowTitle(), QString("Orvessa"));
+    QCOMPARE(box->text(), QString("File access denied."));
+    QCOMPARE(box->icon(), QMessageBox::Critical);
+    QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+    QVERIFY(box->windowModality() != Qt::NonModal);
+  }
+
+  void showErrorBoxUsesApplicationTitleAndGbkText() {
+    QStringList seen;
+    const TErrorBoxShower previous =
+        SetErrorBoxShower([&](const QString& caption, const QString& text) { seen << caption << text; });
+    ShowErrorBox("'\xbe\xc5' is not a valid integer value");  // '九'
+    SetErrorBoxShower(previous);
+    QCOMPARE(seen, QStringList({"Orvessa", QString::fromUtf8("'九' is not a valid integer value.")}));
+  }
+};
+
+}  // namespace
+
+int RunHelpersTests(int argc, char** argv) {
+  THelpersTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "helpers_test.moc"
