@@ -1,9 +1,15 @@
 BUILD := build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVESSA_WERROR=ON
 # Configured again each time: `make run` leaves the tests and benchmarks out, `make build` puts them back.
-CONFIGURE = cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+CONFIGURE = cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) -DORVESSA_DEB_BUILD=$(CURDIR)/$(DEB_BUILD)
 
 .PHONY: setup-run setup-test setup-fuzz setup-deb programs build run test sanitize bench fuzz deb clean windows windows-dist
+
+# What ships: optimised as Debian builds (CMake's Release alone would give -O3), no debug information.
+RELEASE_FLAGS := -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DORVESSA_WERROR=ON
+# The Debian package is built in a tree of its own, with Debian's hardening flags;
+# make test checks the package it made.
+DEB_BUILD := build-deb
 
 # The Debian packages of one purpose (scripts/setup.sh says which), once a make.
 setup-run setup-test setup-fuzz setup-deb:
@@ -23,12 +29,17 @@ build: setup-test
 run: programs
 	$(BUILD)/bin/orvessa
 
-# The Debian package of the two programs, $(BUILD)/orvessa_<version>_amd64.deb.
-deb: setup-deb programs
-	cmake --build $(BUILD) --target package_files
-	cd $(BUILD) && cpack
+# The Debian package of the two programs, $(DEB_BUILD)/orvessa_<version>_amd64.deb:
+# Release, with the flags dpkg-buildflags gives for every hardening feature.
+deb: export DEB_BUILD_MAINT_OPTIONS := hardening=+all
+deb: setup-deb
+	cmake -S . -B $(DEB_BUILD) -G Ninja $(RELEASE_FLAGS) -DORVESSA_TESTS=OFF -DORVESSA_BENCH=OFF \
+	  "-DCMAKE_CXX_FLAGS=$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
+	  "-DCMAKE_EXE_LINKER_FLAGS=$$(dpkg-buildflags --get LDFLAGS)"
+	cmake --build $(DEB_BUILD)
+	cd $(DEB_BUILD) && cpack
 
-test: build
+test: build deb
 	cd $(BUILD) && ctest --output-on-failure -j4
 	scripts/wine-tests.sh $(BUILD)
 
@@ -62,12 +73,13 @@ fuzz: setup-fuzz
 	build-fuzz/bin/csv_fuzz -max_total_time=60 -print_final_stats=1 \
 	  build-fuzz/corpus-csv fuzz/csv_corpus
 
-# orvessa.exe, orvessa-cli.exe and the tests for 64-bit Windows, in build-windows/bin.
+# orvessa.exe, orvessa-cli.exe and the tests for 64-bit Windows, in build-windows/bin:
+# Release and stripped, so the Wine tests run what ships.
 WINDOWS_BUILD := build-windows
 
 $(WINDOWS_BUILD)/build.ninja: Makefile
 	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-	  -DORVESSA_WERROR=ON -DORVESSA_APP=ON -DORVESSA_BENCH=OFF
+	  $(RELEASE_FLAGS) -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-s -DORVESSA_APP=ON -DORVESSA_BENCH=OFF
 
 windows: setup-test $(WINDOWS_BUILD)/build.ninja
 	cmake --build $(WINDOWS_BUILD)
@@ -86,4 +98,4 @@ windows-dist: windows
 
 # Every folder the targets above make.
 clean:
-	rm -rf $(BUILD) build-fuzz $(WINDOWS_BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) build-fuzz $(WINDOWS_BUILD) $(SANITIZE_BUILD) $(DEB_BUILD)

@@ -19,11 +19,12 @@ window=(
 # The tests and benchmarks, the Windows build under Wine.
 # unifont brings GNU Unifont's .hex source, which the page tests check the
 # drawn glyphs against; the Windows window's tests run in an Xvfb display,
-# with Wine's own fonts for the caption buttons.
+# with Wine's own fonts for the caption buttons. devscripts has hardening-check,
+# which the package test runs.
 testing=(
   libgtest-dev libgmock-dev libbenchmark-dev
   g++-mingw-w64-x86-64-posix googletest wine64 wine zip xvfb fonts-wine
-  unifont clang-format
+  unifont clang-format devscripts
 )
 # The Debian package: CPack's dependency list through dpkg-shlibdeps.
 packaging=(

@@ -1,5 +1,5 @@
-// The Debian package as a user gets it: built by CPack, unpacked with
-// dpkg-deb into a root of its own, its programs run from there.
+// The Debian package as a user gets it: the one `make deb` built, unpacked
+// with dpkg-deb into a root of its own, its programs run from there.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -31,20 +31,17 @@ std::string Slurp(const fs::path& path) {
 
 std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
-// One package for the whole suite: building it takes a few seconds.
+// One unpacked package for the whole suite.
 class DebPackageTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     std::string pattern = (fs::temp_directory_path() / "deb-test-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir_ = new fs::path(pattern);
-    const TShellRun cpack =
-        RunMerged("cpack --config '" ORVESSA_BINARY_DIR "/CPackConfig.cmake' -B " + Quoted(*dir_));
-    ASSERT_EQ(cpack.status, 0) << cpack.out;
     const std::string arch = RunMerged("dpkg --print-architecture").out;
-    deb_ = new fs::path(
-        *dir_ / ("orvessa_" + std::string(kOrvessaVersion) + "_" + arch.substr(0, arch.find('\n')) + ".deb"));
-    ASSERT_TRUE(fs::exists(*deb_)) << cpack.out;
+    deb_ = new fs::path(fs::path(ORVESSA_DEB_BUILD) / ("orvessa_" + std::string(kOrvessaVersion) + "_" +
+                                                       arch.substr(0, arch.find('\n')) + ".deb"));
+    ASSERT_TRUE(fs::exists(*deb_)) << *deb_ << " is missing: make deb builds it";
     const TShellRun extract = RunMerged("dpkg-deb -x " + Quoted(*deb_) + " " + Quoted(*dir_ / "root"));
     ASSERT_EQ(extract.status, 0) << extract.out;
     fs::create_directory(*dir_ / "work");
@@ -114,6 +111,18 @@ TEST_F(DebPackageTest, UnpackedCliRendersAsTheBuiltOne) {
   const std::string png = Slurp(*dir_ / "work/monday.png");
   EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
   EXPECT_EQ(png, Slurp(*dir_ / "work/built.png"));
+}
+
+// Every hardening feature this system's dpkg-buildflags gives, in both
+// programs (Debian 12's has no branch protection, which hardening-check
+// would otherwise require).
+TEST_F(DebPackageTest, BothProgramsCarryDebiansHardening) {
+  const std::string flags =
+      RunMerged("DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CXXFLAGS").out;
+  const std::string skip = flags.find("-fcf-protection") == std::string::npos ? "--nocfprotection " : "";
+  const TShellRun check = RunMerged("hardening-check " + skip + Quoted(Root() / "usr/bin/orvessa") + " " +
+                                    Quoted(Root() / "usr/bin/orvessa-cli"));
+  EXPECT_EQ(check.status, 0) << check.out;
 }
 
 TEST_F(DebPackageTest, UnpackedCliSaysTheVersion) {
