@@ -34,7 +34,8 @@ std::string WeekdayTimeLine(const TClockReading& clock, std::string_view weekday
 }
 
 std::string DateLine(const TClockReading& clock) {
-  std::string line = " " + std::to_string(clock.year);
+  std::string line = " ";
+  line += std::to_string(clock.year);
   line += "\xc4\xea";  // 年
   line += TwoDigits(clock.month);
   line += "\xd4\xc2";  // 月

@@ -29,7 +29,7 @@ std::string Slurp(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+std::string Quoted(const fs::path& path) { return "'" + path.native() + "'"; }
 
 // One unpacked package for the whole suite.
 class DebPackageTest : public testing::Test {

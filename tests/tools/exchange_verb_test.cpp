@@ -9,7 +9,7 @@ const std::string kHeader = "day,line1,line2,line3,line4\r\n";
 // Port 6, speed choice 1, and lines in GBK: 李四,王五 and "A" "B".
 std::string StartIni() {
   std::string ini = "6\r\n1\r\n\xc0\xee\xcb\xc4,\xcd\xf5\xce\xe5\r\n\"A\" \"B\"\r\n";
-  for (int i = 2; i < 28; ++i) ini += "x" + std::to_string(i) + "\r\n";
+  for (int i = 2; i < 28; ++i) ini.append("x").append(std::to_string(i)).append("\r\n");
   return ini;
 }
 

@@ -37,9 +37,10 @@ TEST(UploadProgress, BarRedrawsInPlaceAndEndsWithTheDoneLine) {
   std::fclose(f);
   // The done line is shorter than the bar: blanks cover the rest of it.
   const std::string done = "sent 16,136 bytes in 0.3 s";
+  const std::string first = UploadProgressLine(8, 0);
   const std::string full = UploadProgressLine(16136, 0);
-  EXPECT_EQ(std::string(text, n), "\r" + UploadProgressLine(8, 0) + "\r" + full + "\r" + done +
-                                      std::string(full.size() - done.size(), ' ') + "\n");
+  EXPECT_EQ(std::string(text, n),
+            "\r" + first + "\r" + full + "\r" + done + std::string(full.size() - done.size(), ' ') + "\n");
 }
 
 }  // namespace

@@ -70,7 +70,10 @@ TEST(RosterCsv, DayColumnTakesNamesNumbersOrTheRowsPlace) {
   EXPECT_EQ(roster.Line(1, 1), "mon");
   EXPECT_EQ(roster.Line(1, 4), "m4");
   EXPECT_EQ(roster.Line(2, 1), "tue");
-  for (int day : {3, 4, 5, 6}) EXPECT_EQ(roster.Line(day, 1), "r" + std::to_string(day)) << day;
+  for (int day : {3, 4, 5, 6}) {
+    const std::string number = std::to_string(day);
+    EXPECT_EQ(roster.Line(day, 1), "r" + number) << day;
+  }
 }
 
 TEST(RosterCsv, RefusesBadInputAtItsRowAndColumnAndChangesNothing) {

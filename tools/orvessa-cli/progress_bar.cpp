@@ -7,11 +7,16 @@ namespace {
 constexpr int kBarWidth = 20;
 constexpr int kBitsPerByte = 11;
 
-// 16136 -> "16,136".
+// 16136 -> "16,136". Built front to back: GCC 12 at -O3 takes an insert
+// into a string for an overlapping copy (a false -Wrestrict).
 std::string Grouped(std::size_t n) {
-  std::string digits = std::to_string(n);
-  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(at, ",");
-  return digits;
+  const std::string digits = std::to_string(n);
+  std::string grouped;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  return grouped;
 }
 
 std::string Seconds(double s) {
@@ -26,8 +31,13 @@ std::string UploadProgressLine(std::size_t sent, int bitsPerSecond) {
   const std::size_t total = kUploadStreamSize;
   if (sent > total) sent = total;
   const int filled = static_cast<int>(sent * kBarWidth / total);
-  std::string line = "[" + std::string(filled, '#') + std::string(kBarWidth - filled, '.') + "] ";
-  line += Grouped(sent) + " of " + Grouped(total) + " bytes";
+  std::string line = "[";
+  line.append(filled, '#').append(kBarWidth - filled, '.');
+  line += "] ";
+  line += Grouped(sent);
+  line += " of ";
+  line += Grouped(total);
+  line += " bytes";
   if (bitsPerSecond > 0)
     line += ", " + Seconds(double(total - sent) * kBitsPerByte / bitsPerSecond) + " left";
   return line;

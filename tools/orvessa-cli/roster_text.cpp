@@ -13,7 +13,9 @@ std::string NameOfCharacter(char32_t codePoint) {
   if (codePoint < 0x20 || codePoint == 0x7F || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) return number;
   std::u16string unit;
   AppendUtf16(unit, codePoint);
-  return "'" + Utf16ToUtf8(unit) + "' (" + number + ")";
+  // Named: "'" + a temporary is a false -Wrestrict to GCC 12 at -O3.
+  const std::string text = Utf16ToUtf8(unit);
+  return "'" + text + "' (" + number + ")";
 }
 
 bool IsUtf8(std::string_view bytes) {
