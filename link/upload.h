@@ -1,13 +1,12 @@
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "link/serial_port.h"
+#include "link/step_player.h"
+#include "link/upload_steps.h"
 #include "panel/clock_reading.h"
 #include "panel/page_canvas.h"
 #include "roster/duty_roster.h"
@@ -27,11 +26,6 @@ inline constexpr std::string_view kComErrorText = "Com error";
 // "Com error: /dev/ttyUSB0: Permission denied ...", for a user who can read more.
 std::string ComErrorWithReason(const TPortFailure& failure);
 
-inline constexpr std::uint8_t kPanelAddress = 0x01;
-inline constexpr int kUploadPauseMs = 10;
-// The address character, the 7 clock bytes and 7 frames of 2,304 bytes.
-inline constexpr std::size_t kUploadStreamSize = 16136;
-
 // What an upload needs from the machine.
 struct TUploadServices {
   TPortOpener openPort;
@@ -42,28 +36,17 @@ struct TUploadServices {
 // OpenPanelPort, ReadLocalClock and a real sleep.
 TUploadServices SystemUploadServices();
 
-// Told the bytes the port has taken so far, after each write of an upload:
-// rising, the last call kUploadStreamSize. It runs on the upload's thread,
-// between writes, so it should be quick.
-using TUploadProgress = std::function<void(std::size_t bytesSent)>;
-
-// Loads the week into the panel over port link.PortNumber(): the address
-// character 0x01 with mark parity, then with space parity the clock header
-// and the frames of Monday to Sunday, each drawn on `canvas` (set up with
-// SetUpPageCanvas). The clock is read once; the header, the pages' time and
-// date and their weekday name all come from that reading. Pauses 10 ms after
-// the address character and after each header byte.
+// Loads the week into the panel over port link.PortNumber(): opens the
+// port, reads the clock once and plays UploadSteps for that reading
+// (PlayUploadSteps) at the speed of link.SpeedText(), then closes the port.
+// The header, the pages' time and date and their weekday name all come from
+// that one reading.
 // ComError with the port's failure when the port cannot be opened: nothing is
-// written and the canvas is left as it was. Otherwise Done, once every byte
-// has left the port, with Sunday's page on the canvas.
-// Throws EConvertError for a bad speed text (before anything is written) and
-// ELinkError for a refused setting, a failed write or a line that does not
-// drain within its bound (TPanelPort); the port is closed on every way out. `progress`, when given, hears of
-// every write that succeeded.
+// written, the clock is not read and the canvas is left as it was. Otherwise
+// Done, once every byte has left the port, with Sunday's page on the canvas.
+// Throws EConvertError for a bad speed text (before anything is written or
+// drawn) and ELinkError for a refused setting, a failed write or a line that
+// does not drain within its bound (TPanelPort); the port is closed on every
+// way out. `progress`, when given, hears of every write that succeeded.
 TUploadResult SendRosterToPanel(const TDutyRoster& roster, const TLinkSettings& link, TPageCanvas& canvas,
                                 const TUploadServices& services, const TUploadProgress& progress = {});
-
-// The kUploadStreamSize bytes an upload at `clock` puts on the line, in
-// order, leaving Sunday's page on `canvas`.
-std::vector<std::uint8_t> UploadStream(const TDutyRoster& roster, TPageCanvas& canvas,
-                                       const TClockReading& clock);

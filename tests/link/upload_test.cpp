@@ -12,6 +12,13 @@
 
 namespace {
 
+// A progress report as LoggedProgress writes it; an upload's total by default.
+std::string Sent(std::size_t sent, std::size_t total = kUploadStreamSize) {
+  std::string line = "sent ";
+  line.append(std::to_string(sent)).append(" of ").append(std::to_string(total));
+  return line;
+}
+
 // Sunday's page as the upload must leave it on the canvas.
 TPageCanvas SundayPage(const TDutyRoster& roster, const TClockReading& clock) {
   TPageCanvas page = SetUpTestCanvas();
@@ -41,7 +48,7 @@ class UploadTest : public testing::Test {
   }
   // Progress written into the port's log, so its place among the writes shows.
   TUploadProgress LoggedProgress() {
-    return [this](std::size_t sent) { log->calls.push_back("sent " + std::to_string(sent)); };
+    return [this](std::size_t sent, std::size_t total) { log->calls.push_back(Sent(sent, total)); };
   }
 
   std::vector<std::uint8_t> HeaderSent() const {
@@ -163,29 +170,28 @@ TEST_F(UploadTest, RefusedSettingOrWriteStopsThereAndClosesThePort) {
 
 TEST_F(UploadTest, ProgressFollowsEveryWriteUpToTheWholeStream) {
   ASSERT_EQ(Upload(LoggedProgress()), TUploadStatus::Done);
-  std::vector<std::string> expected = {"mode 57600 mark", "byte 01", "sent 1", "pause 10",
-                                       "mode 57600 space"};
+  std::vector<std::string> expected = {"mode 57600 mark", "byte 01", Sent(1), "pause 10", "mode 57600 space"};
   int sent = 1;
   for (const char* b : {"byte 1a", "byte 02", "byte 0c", "byte 16", "byte 09", "byte 05", "byte 07"}) {
     expected.push_back(b);
-    expected.push_back("sent " + std::to_string(++sent));
+    expected.push_back(Sent(++sent));
     expected.push_back("pause 10");
   }
   for (int frame = 1; frame <= 7; ++frame) {
     expected.push_back("frame");
-    expected.push_back("sent " + std::to_string(8 + frame * 2304));
+    expected.push_back(Sent(8 + frame * 2304));
   }
   expected.push_back("drain");
   expected.push_back("close");
   EXPECT_EQ(log->calls, expected);
-  EXPECT_EQ(expected[expected.size() - 3], "sent " + std::to_string(kUploadStreamSize));
+  EXPECT_EQ(expected[expected.size() - 3], Sent(kUploadStreamSize));
 
   // A write that fails is not counted; nothing is heard after it.
   log = std::make_shared<TPortLog>();
   failingCall = 12;  // the third frame
   EXPECT_THROW(Upload(LoggedProgress()), ELinkError);
   ASSERT_GE(log->calls.size(), 2u);
-  EXPECT_EQ(log->calls[log->calls.size() - 2], "sent " + std::to_string(8 + 2 * 2304));
+  EXPECT_EQ(log->calls[log->calls.size() - 2], Sent(8 + 2 * 2304));
   EXPECT_EQ(log->calls.back(), "close");
 }
 

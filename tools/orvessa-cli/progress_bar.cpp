@@ -1,7 +1,5 @@
 #include "tools/orvessa-cli/progress_bar.h"
 
-#include "link/upload.h"
-
 namespace {
 
 constexpr int kBarWidth = 20;
@@ -27,10 +25,9 @@ std::string Seconds(double s) {
 
 }  // namespace
 
-std::string UploadProgressLine(std::size_t sent, int bitsPerSecond) {
-  const std::size_t total = kUploadStreamSize;
+std::string UploadProgressLine(std::size_t sent, std::size_t total, int bitsPerSecond) {
   if (sent > total) sent = total;
-  const int filled = static_cast<int>(sent * kBarWidth / total);
+  const int filled = total > 0 ? static_cast<int>(sent * kBarWidth / total) : kBarWidth;
   std::string line = "[";
   line.append(filled, '#').append(kBarWidth - filled, '.');
   line += "] ";
@@ -47,7 +44,9 @@ std::string UploadDoneLine(std::size_t sent, double seconds) {
   return "sent " + Grouped(sent) + " bytes in " + Seconds(seconds);
 }
 
-void TUploadProgressBar::Show(std::size_t sent) { Draw(UploadProgressLine(sent, bitsPerSecond_)); }
+void TUploadProgressBar::Show(std::size_t sent, std::size_t total) {
+  Draw(UploadProgressLine(sent, total, bitsPerSecond_));
+}
 
 void TUploadProgressBar::Finish(std::size_t sent, double seconds) {
   Draw(UploadDoneLine(sent, seconds));

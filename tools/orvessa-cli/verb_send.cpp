@@ -35,10 +35,11 @@ int RunSend(const std::vector<std::string>& argv) {
   const auto start = std::chrono::steady_clock::now();
   TUploadResult result;
   try {
-    result = SendRosterToPanel(panel.roster, panel.link, panel.canvas, services, [&](std::size_t n) {
-      sent = n;
-      if (bar) bar->Show(n);
-    });
+    result = SendRosterToPanel(panel.roster, panel.link, panel.canvas, services,
+                               [&](std::size_t n, std::size_t total) {
+                                 sent = n;
+                                 if (bar) bar->Show(n, total);
+                               });
   } catch (...) {
     // The error's message goes on a line of its own.
     if (bar && sent > 0) std::fputc('\n', stderr);

@@ -1,0 +1,32 @@
+#include "link/step_player.h"
+
+#include <variant>
+
+namespace {
+
+template <class... F>
+struct TOverloaded : F... {
+  using F::operator()...;
+};
+
+}  // namespace
+
+void PlayUploadSteps(const TUploadSteps& steps, TPanelPort& port, int speed,
+                     const std::function<void(int milliseconds)>& pause, const TUploadProgress& progress) {
+  const std::size_t total = StepsByteCount(steps);
+  std::size_t sent = 0;
+  for (const TUploadStep& step : steps) {
+    std::visit(TOverloaded{
+                   [&](const TSetParity& set) { port.ApplyLineSettings(speed, set.parity); },
+                   [&](const TWriteBytes& write) {
+                     port.Write(write.bytes);
+                     sent += write.bytes.size();
+                     if (progress) progress(sent, total);
+                   },
+                   [&](const TPause& wait) { pause(wait.milliseconds); },
+               },
+               step);
+  }
+  // A line that hangs up after taking the last bytes has not delivered them.
+  port.Drain();
+}
