@@ -3,11 +3,12 @@
 #include <asm/termbits.h>
 #include <cerrno>
 #include <cstdint>
+#include <optional>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <sys/sysmacros.h>
 
 #include "link/link_error.h"
+#include "os/device_posix.h"
 
 namespace {
 
@@ -53,8 +54,8 @@ void ApplyLinuxLineSettings(int fd, const std::string& portName, int speed, TPar
 }
 
 bool IsPseudoTerminal(int fd) {
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) return false;
-  const unsigned m = major(st.st_rdev);
+  const std::optional<dev_t> device = CharacterDeviceOf(fd);
+  if (!device) return false;
+  const unsigned m = major(*device);
   return m >= 136 && m <= 143;  // the Unix98 pty slave majors
 }

@@ -5,9 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdexcept>
-#include <sys/file.h>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -17,7 +15,7 @@
 #include "link/line_settings_linux.h"
 #include "link/link_error.h"
 #include "link/serial_port.h"
-#include "os/unique_fd.h"
+#include "os/device_posix.h"
 
 namespace {
 
@@ -163,7 +161,7 @@ TPortOpening OpenDevice(const std::string& path, std::string name) {
     return TPortFailure{fault, path, err, err != 0 ? std::strerror(err) : ""};
   };
   // O_NONBLOCK: a missing carrier must not hang the open.
-  TUniqueFd fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  TUniqueFd fd = OpenDeviceFd(path, O_RDWR | O_NONBLOCK);
   if (!fd.IsOpen()) return failure(FaultOfOpen(errno), errno);
   termios found{};
   if (::tcgetattr(fd.Get(), &found) != 0)
@@ -173,7 +171,7 @@ TPortOpening OpenDevice(const std::string& path, std::string name) {
   // outlive it as long as anything else holds the line open, and keep every
   // later upload out. A program that holds the line exclusively is respected.
   if (HeldByOther(fd.Get())) return failure(TPortFault::Held, 0);
-  if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0)
+  if (!LockExclusiveNow(fd.Get()))
     return errno == EWOULDBLOCK ? failure(TPortFault::Held, 0) : failure(TPortFault::Other, errno);
   // From here the port puts the settings it found back on every way out.
   const int lineFd = fd.Get();
@@ -195,8 +193,7 @@ TPortOpening OpenPanelPort(int portNumber) {
   if (portNumber < 1 || portNumber > 9) return TPortFailure{TPortFault::NotFound, name, 0, "no such port"};
   std::string path = "/dev/" + name;
   // A /dev/comN link whose device is gone must not fall back to a ttyS.
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) path = "/dev/ttyS" + std::to_string(portNumber - 1);
+  if (!NameExists(path)) path = "/dev/ttyS" + std::to_string(portNumber - 1);
   return OpenDevice(path, name);
 }
 

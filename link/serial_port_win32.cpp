@@ -6,6 +6,7 @@
 
 #include "link/drain_bound.h"
 #include "link/link_error.h"
+#include "os/device_win32.h"
 #include "os/windows_error_text_win32.h"
 
 namespace {
@@ -16,9 +17,7 @@ ELinkError PortWindowsError(const std::string& action, const std::string& portNa
 }
 
 TPortOpening OpenDevice(const std::string& device, std::string name) {
-  // Exclusive (no sharing) and synchronous (not overlapped).
-  HANDLE h = ::CreateFileA(device.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_SYSTEM, nullptr);
+  HANDLE h = OpenDeviceExclusive(device);
   if (h == INVALID_HANDLE_VALUE) return PortFailureOfWindowsError(name, ::GetLastError());
   return std::make_unique<TWin32Port>(h, std::move(name));
 }
@@ -45,7 +44,7 @@ BOOL TWin32Port::DropOutput(HANDLE h) { return ::PurgeComm(h, PURGE_TXABORT | PU
 BOOL TWin32Port::WriteSome(HANDLE h, const void* data, DWORD size, DWORD* written) {
   return ::WriteFile(h, data, size, written, nullptr);
 }
-BOOL TWin32Port::CloseDevice(HANDLE h) { return ::CloseHandle(h); }
+BOOL TWin32Port::CloseDevice(HANDLE h) { return CloseDeviceHandle(h); }
 
 void TWin32Port::RequireOpen() const {
   if (!handle_) throw std::logic_error(name_ + " is closed");
@@ -120,7 +119,7 @@ void TWin32Port::Drain() {
 
 void TWin32Port::Close() {
   if (!handle_) return;
-  // CloseHandle would wait for what a stuck line still holds.
+  // Closing would wait for what a stuck line still holds.
   if (stuck_) DropOutput(handle_);
   if (found_) {
     SetState(handle_, &foundState_);

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <windows.h>
-
 #include <string>
 
 #include "link/serial_port.h"
+#include "os/win32_api.h"
 
 // A port over the Win32 communications calls. They go through the virtual
 // members, so that a test can watch them or make one fail; each does what
