@@ -29,8 +29,11 @@ class TSettingsStore {
 
   // Makes `bytes` the file's whole content.
   // - A regular file is replaced whole: a new file beside it, on disk, then
-  //   renamed over it, so that a failure leaves the previous file exactly as
-  //   it was and nothing beside it. A symbolic link stays and the file it
+  //   renamed over it, the rename on disk too, so that a failure leaves the
+  //   previous file exactly as it was and nothing beside it, and a power cut
+  //   after the return leaves the new one. Only when the rename cannot be put
+  //   on disk (the directory's flush fails) is the failure reported with the
+  //   new file already in place. A symbolic link stays and the file it
   //   points to is replaced; the permission bits, owner and group are kept.
   // - It is rewritten in place (emptied, written, flushed to disk), and may
   //   then be left partly written by a failure, when the new file cannot be
@@ -47,8 +50,9 @@ class TSettingsStore {
   // the program).
   virtual void ReplaceFile(const std::string& path, std::string_view bytes) = 0;
 
-  // Moves the file `from` to the name `to`, replacing a file of that name.
-  // Throws EInOutError.
+  // Moves the file `from` to the name `to`, replacing a file of that name,
+  // the move on disk when it returns. Throws EInOutError; when the move was
+  // made but could not be put on disk, with the file under its new name.
   virtual void RenameFile(const std::string& from, const std::string& to) = 0;
 };
 

@@ -236,10 +236,24 @@ void TPosixSettingsStore::ReplaceFile(const std::string& path, std::string_view 
   if (Fsync(fd.Get()) != 0) fail(errno);
   if (fd.Close() != 0) fail(errno);
   if (Rename(temp.c_str(), target.c_str()) != 0) fail(errno);
+  SyncDirectoryOf(target);
 }
 
 void TPosixSettingsStore::RenameFile(const std::string& from, const std::string& to) {
   if (Rename(from.c_str(), to.c_str()) != 0) ThrowWrite(errno);
+  SyncDirectoryOf(to);
+}
+
+void TPosixSettingsStore::SyncDirectoryOf(const std::string& file) {
+  // A renamed file is on disk only once its directory is: until then a power
+  // cut can bring the old name back. Opening a directory takes read access,
+  // which a directory the user may only write to and search does not give;
+  // the rename stands there all the same.
+  const std::string dir = DirectoryPart(file);
+  TUniqueFd fd = OpenFd(dir.empty() ? "." : dir, O_RDONLY | O_DIRECTORY);
+  if (!fd.IsOpen()) return;
+  // EINVAL: a file system that cannot flush a directory has nothing more to give.
+  if (Fsync(fd.Get()) != 0 && errno != EINVAL) ThrowWrite(errno);
 }
 
 TSettingsStore& SystemSettingsStore() {

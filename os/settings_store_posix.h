@@ -7,7 +7,8 @@
 
 // The settings store on POSIX systems. A replacement is written to a new
 // file "<name>.tmp-<pid>-<n>" beside the target, flushed to disk and renamed
-// over the target. The system calls whose failure matters go through the
+// over the target, and then the directory is flushed too (RenameFile
+// flushes the new name's directory as well). The system calls whose failure matters go through the
 // virtual members, so that a test can make any one of them fail; each
 // returns what the system call returns and leaves errno set the same way.
 class TPosixSettingsStore : public TSettingsStore {
@@ -33,4 +34,6 @@ class TPosixSettingsStore : public TSettingsStore {
   std::string ReadUpTo(int fd, std::size_t limit);
   void WriteAll(int fd, std::string_view bytes);
   void RewriteInPlace(const std::string& path, std::string_view bytes, bool regular);
+  // Flushes the directory holding `file` to disk; EInOutError when that fails.
+  void SyncDirectoryOf(const std::string& file);
 };
