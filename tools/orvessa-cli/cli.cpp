@@ -1,8 +1,6 @@
 #include "tools/orvessa-cli/cli.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -11,50 +9,6 @@
 #include "os/io_error.h"
 #include "roster/settings_file.h"
 #include "os/settings_store.h"
-
-TCliArgs::TCliArgs(const std::vector<std::string>& args, const std::vector<std::string>& valued,
-                   const std::vector<std::string>& flags, std::size_t maxPositional) {
-  auto has = [](const std::vector<std::string>& names, const std::string& n) {
-    return std::find(names.begin(), names.end(), n) != names.end();
-  };
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a.rfind("--", 0) != 0) {
-      if (positional_.size() >= maxPositional) throw EUsageError("unexpected argument '" + a + "'");
-      positional_.push_back(a);
-      positionalIndex_.push_back(i);
-      continue;
-    }
-    const std::string name = a.substr(2);
-    if (values_.count(name)) throw EUsageError("option " + a + " given twice");
-    if (has(flags, name)) {
-      values_[name] = "";
-    } else if (has(valued, name)) {
-      if (i + 1 >= args.size()) throw EUsageError("option " + a + " needs a value");
-      values_[name] = args[++i];
-    } else {
-      throw EUsageError("unknown option " + a);
-    }
-  }
-}
-
-const std::string& TCliArgs::Required(const std::string& name) const {
-  auto it = values_.find(name);
-  if (it == values_.end()) throw EUsageError("option --" + name + " is required");
-  return it->second;
-}
-
-int TCliArgs::IntValue(const std::string& name, int min, int max, int fallback) const {
-  auto it = values_.find(name);
-  if (it == values_.end()) return fallback;
-  const std::string& text = it->second;
-  int v = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || end != text.data() + text.size() || v < min || v > max)
-    throw EUsageError("--" + name + " must be a number from " + std::to_string(min) + " to " +
-                      std::to_string(max) + ", not '" + text + "'");
-  return v;
-}
 
 namespace {
 
@@ -93,9 +47,7 @@ TClockReading ClockFromArgs(const TCliArgs& args) {
   return clock;
 }
 
-std::string SettingsPath(const TCliArgs& args) {
-  return args.Has("ini") ? args.Value("ini") : std::string(kSettingsFileName);
-}
+std::string SettingsPath(const TCliArgs& args) { return args.Value("ini"); }
 
 void LoadCliSettings(const TCliArgs& args, TDutyRoster& roster, TLinkSettings& link) {
   try {

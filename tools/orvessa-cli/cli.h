@@ -1,22 +1,17 @@
 #pragma once
 
-#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "panel/clock_reading.h"
 #include "panel/page_canvas.h"
 #include "panel/page_font.h"
 #include "roster/duty_roster.h"
 #include "roster/link_settings.h"
-
-// Bad arguments: the tool prints the message and a usage hint, exit status 2.
-class EUsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+#include "roster/settings_file.h"
+#include "tools/orvessa-cli/cli_args.h"
 
 // A failure while running: the tool prints the message, exit status 1.
 class ERunError : public std::runtime_error {
@@ -24,37 +19,27 @@ class ERunError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The options of one verb: "--name value" pairs and "--flag" switches.
-class TCliArgs {
- public:
-  // Parses args against the option names the verb takes; `flags` take no
-  // value. Throws EUsageError on an unknown option, a missing value or a
-  // repeated option, and on any positional argument beyond `maxPositional`.
-  TCliArgs(const std::vector<std::string>& args, const std::vector<std::string>& valued,
-           const std::vector<std::string>& flags = {}, std::size_t maxPositional = 0);
-
-  bool Has(const std::string& name) const { return values_.count(name) != 0; }
-  const std::string& Value(const std::string& name) const { return values_.at(name); }
-  const std::vector<std::string>& Positional() const { return positional_; }
-  // Where positional argument i stands among the verb's arguments.
-  std::size_t PositionalIndex(std::size_t i) const { return positionalIndex_.at(i); }
-  // The value of a required option; EUsageError naming it when missing.
-  const std::string& Required(const std::string& name) const;
-  // An integer option within [min, max], or `fallback` when absent.
-  int IntValue(const std::string& name, int min, int max, int fallback) const;
-
- private:
-  std::map<std::string, std::string> values_;
-  std::vector<std::string> positional_;
-  std::vector<std::size_t> positionalIndex_;
-};
+// The options several verbs share.
+inline constexpr TOption kIniOption = {.name = "ini",
+                                       .argument = "PATH",
+                                       .help = "the settings file",
+                                       .completion = TCompletion::Files,
+                                       .byDefault = kSettingsFileName};
+// --at, with what the clock is for.
+constexpr TOption AtOption(std::string_view help) {
+  return {.name = "at", .argument = "TIME", .help = help, .shape = "\"YYYY-MM-DD HH:MM:SS\""};
+}
+// A file the verb cannot do without, such as --out FILE.
+constexpr TOption FileOption(std::string_view name, std::string_view argument, std::string_view help) {
+  return {
+      .name = name, .argument = argument, .help = help, .completion = TCompletion::Files, .required = true};
+}
 
 // The clock of --at "YYYY-MM-DD HH:MM:SS" (local time), or the local clock now.
 TClockReading ClockFromArgs(const TCliArgs& args);
 
 // The settings file a verb works on: --ini PATH, or "zhiban.ini" in the
-// working directory as the program reads it. Verbs that take it list "ini"
-// among their valued options.
+// working directory as the program reads it. For verbs that take kIniOption.
 std::string SettingsPath(const TCliArgs& args);
 
 // The roster and link settings the program would use: the settings file read

@@ -7,9 +7,9 @@
 #include "tools/orvessa-cli/upload_pages.h"
 #include "tools/orvessa-cli/verbs.h"
 
-int RunDecode(const std::vector<std::string>& argv) {
-  const TCliArgs args(argv, {"out"}, {}, 1);
-  if (args.Positional().empty()) throw EUsageError("the FILE of an upload is required");
+namespace {
+
+int RunDecode(const TCliArgs& args) {
   const std::string& file = args.Positional()[0];
   // One byte beyond an upload is enough to tell a file that is too long.
   const std::string bytes = ReadFileAtMost(file, kUploadStreamSize + 1);
@@ -20,3 +20,16 @@ int RunDecode(const std::vector<std::string>& argv) {
   if (args.Has("out")) WriteUploadPages(*decoding.upload, args.Value("out"));
   return 0;
 }
+
+constexpr TOption kOptions[] = {
+    {.argument = "FILE", .help = "a captured upload", .completion = TCompletion::Files, .required = true},
+    {.name = "out",
+     .argument = "DIR",
+     .help = "write the pages there as PNG files",
+     .completion = TCompletion::Files},
+};
+
+}  // namespace
+
+const TVerb kDecodeVerb = {"decode", RunDecode,
+                           "Turns a captured upload back into its clock and seven pages.", kOptions};

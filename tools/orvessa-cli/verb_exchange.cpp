@@ -10,10 +10,10 @@
 
 namespace {
 
+const std::string kEncodings[] = {"utf-8", "gbk"};
+
 TCsvEncoding EncodingFromArgs(const TCliArgs& args) {
-  if (!args.Has("encoding") || args.Value("encoding") == "utf-8") return TCsvEncoding::Utf8;
-  if (args.Value("encoding") == "gbk") return TCsvEncoding::Gbk;
-  throw EUsageError("--encoding must be utf-8 or gbk, not '" + args.Value("encoding") + "'");
+  return args.Value("encoding") == "gbk" ? TCsvEncoding::Gbk : TCsvEncoding::Utf8;
 }
 
 std::string ReadCsvFile(const std::string& path) {
@@ -27,11 +27,8 @@ std::string ReadCsvFile(const std::string& path) {
   return *bytes;
 }
 
-}  // namespace
-
-int RunExport(const std::vector<std::string>& argv) {
-  const TCliArgs args(argv, {"ini", "csv", "encoding"});
-  const std::string& path = args.Required("csv");
+int RunExport(const TCliArgs& args) {
+  const std::string& path = args.Value("csv");
   const TCsvEncoding encoding = EncodingFromArgs(args);
   TDutyRoster roster;
   TLinkSettings link;
@@ -41,9 +38,8 @@ int RunExport(const std::vector<std::string>& argv) {
   return 0;
 }
 
-int RunImport(const std::vector<std::string>& argv) {
-  const TCliArgs args(argv, {"ini", "csv"});
-  const std::string& path = args.Required("csv");
+int RunImport(const TCliArgs& args) {
+  const std::string& path = args.Value("csv");
   // Nothing is written unless the settings file loaded whole and the
   // spreadsheet read without a fault.
   TDutyRoster roster;
@@ -57,3 +53,27 @@ int RunImport(const std::vector<std::string>& argv) {
   SaveCliSettings(args, roster, link);
   return 0;
 }
+
+constexpr TOption kExportOptions[] = {
+    kIniOption,
+    FileOption("csv", "FILE", "the CSV file to write"),
+    {.name = "encoding",
+     .argument = "NAME",
+     .help = "the file's encoding; UTF-8 comes with a byte-order mark",
+     .byDefault = "utf-8",
+     .choices = kEncodings},
+};
+
+constexpr TOption kImportOptions[] = {
+    kIniOption,
+    FileOption("csv", "FILE", "the CSV file to read"),
+};
+
+}  // namespace
+
+const TVerb kExportVerb = {"export", RunExport,
+                           "Writes the roster as a spreadsheet file: a header, then a row per day.",
+                           kExportOptions};
+const TVerb kImportVerb = {"import", RunImport,
+                           "Reads the roster from a spreadsheet file (UTF-8 or GBK) into the settings file.",
+                           kImportOptions};

@@ -3,14 +3,25 @@
 #include "tools/orvessa-cli/cli.h"
 #include "tools/orvessa-cli/verbs.h"
 
-int RunFrames(const std::vector<std::string>& argv) {
-  const TCliArgs args(argv, {"ini", "at", "out"});
-  const std::string& out = args.Required("out");
+namespace {
+
+int RunFrames(const TCliArgs& args) {
   const TClockReading clock = ClockFromArgs(args);
   TCliPanel panel = LoadCliPanel(args);
   // The frames close the upload, after its address character and clock header.
   const std::vector<std::uint8_t> stream = UploadStream(panel.roster, panel.canvas, clock);
   const std::size_t frames = TDutyRoster::kDays * sizeof(TPanelFrame);
-  WriteFileAtomically(out, stream.data() + stream.size() - frames, frames);
+  WriteFileAtomically(args.Value("out"), stream.data() + stream.size() - frames, frames);
   return 0;
 }
+
+constexpr TOption kOptions[] = {
+    kIniOption,
+    AtOption("the clock the pages carry, local time (default now)"),
+    FileOption("out", "FILE", "the file to write"),
+};
+
+}  // namespace
+
+const TVerb kFramesVerb = {"frames", RunFrames, "Writes the seven panel frames, Monday first: 16,128 bytes.",
+                           kOptions};

@@ -69,11 +69,8 @@ void PrintLine(std::FILE* to, const std::string& line) {
   std::fflush(to);
 }
 
-}  // namespace
-
-int RunPanel(const std::vector<std::string>& argv) {
-  const TCliArgs args(argv, {"link", "out", "count"});
-  const int count = args.IntValue("count", 1, INT_MAX, 0);
+int RunPanel(const TCliArgs& args) {
+  const int count = args.Int("count").value_or(0);
   const std::filesystem::path out = args.Has("out") ? args.Value("out") : "";
   const TStopSignals signals;
   const auto line = OpenPtyLineEnd();
@@ -110,3 +107,21 @@ int RunPanel(const std::vector<std::string>& argv) {
     throw ERunError(std::to_string(malformed) + " of " + std::to_string(uploads) + " uploads malformed");
   return 0;
 }
+
+constexpr TOption kOptions[] = {
+    {.name = "link",
+     .argument = "PATH",
+     .help = "a link to the terminal's device, for the sender to open",
+     .completion = TCompletion::Devices},
+    {.name = "out",
+     .argument = "DIR",
+     .help = "write each upload's pages there as PNG files",
+     .completion = TCompletion::Files},
+    {.name = "count", .argument = "N", .help = "end after N uploads", .range = TRange{1, TRange::kNoLimit}},
+};
+
+}  // namespace
+
+const TVerb kPanelVerb = {"panel", RunPanel,
+                          "Plays the panel on a pseudo-terminal and decodes every upload it receives.",
+                          kOptions};

@@ -7,24 +7,44 @@
 
 namespace {
 
+// The picture stays within what a screen shows: 8,192 pixels a side.
 constexpr int kMaxPictureSide = 8192;
+
+constexpr int MaxScale(int pages) {
+  return std::min(kMaxPictureSide / (pages * TPageCanvas::kWidth), kMaxPictureSide / TPageCanvas::kHeight);
+}
+
+int RunRender(const TCliArgs& args) {
+  const TClockReading clock = ClockFromArgs(args);
+  const std::optional<int> day = args.Int("day");
+  TCliPanel panel = LoadCliPanel(args);
+  const auto pages = day ? ComposeWeekPages(panel.roster, clock, panel.canvas, *day, *day)
+                         : ComposeWeekPages(panel.roster, clock, panel.canvas);
+  const auto png = EncodePng(PagesSideBySide(pages, *args.Int("scale")));
+  WriteFileAtomically(args.Value("out"), png.data(), png.size());
+  return 0;
+}
+
+constexpr TOption kOptions[] = {
+    kIniOption,
+    AtOption("the clock the pages carry, local time (default now)"),
+    {.name = "day",
+     .argument = "N",
+     .help = "only that day's page, Monday = 1",
+     .range = TRange{1, TDutyRoster::kDays}},
+    {.name = "scale",
+     .argument = "N",
+     .help = "each panel pixel N x N",
+     .byDefault = "1",
+     .range = TRange{1, MaxScale(TDutyRoster::kDays)},
+     .with = "day",
+     .rangeWith = {1, MaxScale(1)}},
+    FileOption("out", "FILE.png", "the PNG file to write"),
+};
 
 }  // namespace
 
-int RunRender(const std::vector<std::string>& argv) {
-  const TCliArgs args(argv, {"ini", "at", "day", "scale", "out"});
-  const std::string& out = args.Required("out");
-  const TClockReading clock = ClockFromArgs(args);
-  const int day = args.IntValue("day", 1, 7, 0);
-  // The picture stays within what a screen shows: 8,192 pixels a side.
-  const int pageCount = day == 0 ? TDutyRoster::kDays : 1;
-  const int maxScale =
-      std::min(kMaxPictureSide / (pageCount * TPageCanvas::kWidth), kMaxPictureSide / TPageCanvas::kHeight);
-  const int scale = args.IntValue("scale", 1, maxScale, 1);
-  TCliPanel panel = LoadCliPanel(args);
-  const auto pages = day == 0 ? ComposeWeekPages(panel.roster, clock, panel.canvas)
-                              : ComposeWeekPages(panel.roster, clock, panel.canvas, day, day);
-  const auto png = EncodePng(PagesSideBySide(pages, scale));
-  WriteFileAtomically(out, png.data(), png.size());
-  return 0;
-}
+const TVerb kRenderVerb = {"render", RunRender,
+                           "Draws the page of one day, or the seven side by side, as the panel shows them,\n"
+                           "within 8,192 pixels a side.",
+                           kOptions};

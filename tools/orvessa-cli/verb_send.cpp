@@ -20,10 +20,7 @@ int BarSpeed(const TLinkSettings& link) {
   }
 }
 
-}  // namespace
-
-int RunSend(const std::vector<std::string>& argv) {
-  const TCliArgs args(argv, {"ini", "device"}, {"quiet"});
+int RunSend(const TCliArgs& args) {
   TCliPanel panel = LoadCliPanel(args);
   TUploadServices services = SystemUploadServices();
   if (args.Has("device"))
@@ -51,3 +48,19 @@ int RunSend(const std::vector<std::string>& argv) {
   if (bar) bar->Finish(sent, took.count());
   return 0;
 }
+
+constexpr TOption kOptions[] = {
+    kIniOption,
+    {.name = "device",
+     .argument = "PATH",
+     .help = "this terminal device instead of the settings' port",
+     .completion = TCompletion::Devices},
+    {.name = "quiet", .help = "no progress bar and no closing line"},
+};
+
+}  // namespace
+
+const TVerb kSendVerb = {"send", RunSend,
+                         "Loads the week into the panel as the Send button does; on a terminal a\n"
+                         "progress bar on stderr. \"Com error\" when the port cannot be opened.",
+                         kOptions};

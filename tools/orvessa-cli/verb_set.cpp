@@ -12,30 +12,19 @@ namespace {
 // The index of `text` in the speed list; the file keeps nothing else.
 int SpeedChoiceOf(const std::string& text) {
   const auto& list = TLinkSettings::kSpeedList;
-  const auto it = std::find(list.begin(), list.end(), text);
-  if (it == list.end())
-    throw EUsageError("--speed must be " + list[0] + " or " + list[1] + ", not '" + text +
-                      "': the settings file keeps only which entry of that list is chosen");
-  return static_cast<int>(it - list.begin());
+  return static_cast<int>(std::find(list.begin(), list.end(), text) - list.begin());
 }
 
-}  // namespace
-
-int RunSet(const std::vector<std::string>& argv) {
-  const TCliArgs args(argv, {"ini", "day", "line", "port", "speed"}, {}, 1);
+int RunSet(const TCliArgs& args) {
   const bool line = args.Has("day") || args.Has("line") || !args.Positional().empty();
   if (line && (!args.Has("day") || !args.Has("line") || args.Positional().empty()))
     throw EUsageError("a roster line needs --day, --line and the text");
   if (!line && !args.Has("port") && !args.Has("speed"))
     throw EUsageError("nothing to set: give --day and --line with a text, --port or --speed");
-  const int day = args.IntValue("day", 1, TDutyRoster::kDays, 0);
-  const int lineNumber = args.IntValue("line", 1, TDutyRoster::kLinesPerDay, 0);
-  const int port = args.IntValue("port", TLinkSettings::kMinPort, TLinkSettings::kMaxPort, 0);
-  const int speedChoice = args.Has("speed") ? SpeedChoiceOf(args.Value("speed")) : TLinkSettings::kNoChoice;
   std::string text;
   if (line) {
     try {
-      text = RosterLineFromArgument(argv, args.PositionalIndex(0));
+      text = RosterLineFromArgument(args.Args(), args.PositionalIndex(0));
     } catch (const ERosterTextError& e) {
       throw ERunError(std::string("the text: ") + e.what());
     }
@@ -45,9 +34,39 @@ int RunSet(const std::vector<std::string>& argv) {
   TDutyRoster roster;
   TLinkSettings link;
   LoadCliSettings(args, roster, link);
-  if (line) roster.SetLine(day, lineNumber, std::move(text));
-  if (port != 0) link.SetPortNumber(port);
-  if (args.Has("speed")) link.SelectSpeed(speedChoice);
+  if (line) roster.SetLine(*args.Int("day"), *args.Int("line"), std::move(text));
+  if (args.Has("port")) link.SetPortNumber(*args.Int("port"));
+  if (args.Has("speed")) link.SelectSpeed(SpeedChoiceOf(args.Value("speed")));
   SaveCliSettings(args, roster, link);
   return 0;
 }
+
+constexpr TOption kOptions[] = {
+    kIniOption,
+    {.name = "day",
+     .argument = "N",
+     .help = "the day whose line TEXT becomes, Monday = 1",
+     .joinsNext = true,
+     .range = TRange{1, TDutyRoster::kDays}},
+    {.name = "line",
+     .argument = "N",
+     .help = "which of its lines",
+     .joinsNext = true,
+     .range = TRange{1, TDutyRoster::kLinesPerDay}},
+    {.argument = "TEXT", .help = "the line as typed, kept as GBK"},
+    {.name = "port",
+     .argument = "N",
+     .help = "the serial port",
+     .range = TRange{TLinkSettings::kMinPort, TLinkSettings::kMaxPort}},
+    {.name = "speed",
+     .argument = "TEXT",
+     .help = "an entry of the speed list",
+     .choices = TLinkSettings::kSpeedList,
+     .whyChoices = "the settings file keeps only which entry of that list is chosen"},
+};
+
+}  // namespace
+
+const TVerb kSetVerb = {"set", RunSet,
+                        "Changes the settings file as the window would and saves it as the window does.",
+                        kOptions};

@@ -76,10 +76,7 @@ std::string Json(const TDutyRoster& roster, const TLinkSettings& link,
   return out + "\n}\n";
 }
 
-}  // namespace
-
-int RunShow(const std::vector<std::string>& argv) {
-  const TCliArgs args(argv, {"ini"}, {"json"});
+int RunShow(const TCliArgs& args) {
   TDutyRoster roster;
   TLinkSettings link;
   std::optional<std::string> error;
@@ -115,3 +112,13 @@ int RunShow(const std::vector<std::string>& argv) {
   std::fwrite(out.data(), 1, out.size(), stdout);
   return 0;
 }
+
+constexpr TOption kOptions[] = {
+    kIniOption,
+    {.name = "json", .help = "as one JSON object, the lines also as hexadecimal bytes"},
+};
+
+}  // namespace
+
+const TVerb kShowVerb = {
+    "show", RunShow, "Prints the settings file's values: the port, the speed, each day's lines.", kOptions};

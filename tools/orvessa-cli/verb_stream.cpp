@@ -2,12 +2,23 @@
 #include "tools/orvessa-cli/cli.h"
 #include "tools/orvessa-cli/verbs.h"
 
-int RunStream(const std::vector<std::string>& argv) {
-  const TCliArgs args(argv, {"ini", "at", "out"});
-  const std::string& out = args.Required("out");
+namespace {
+
+int RunStream(const TCliArgs& args) {
   const TClockReading clock = ClockFromArgs(args);
   TCliPanel panel = LoadCliPanel(args);
   const std::vector<std::uint8_t> bytes = UploadStream(panel.roster, panel.canvas, clock);
-  WriteFileAtomically(out, bytes.data(), bytes.size());
+  WriteFileAtomically(args.Value("out"), bytes.data(), bytes.size());
   return 0;
 }
+
+constexpr TOption kOptions[] = {
+    kIniOption,
+    AtOption("the clock the upload sets, local time (default now)"),
+    FileOption("out", "FILE", "the file to write"),
+};
+
+}  // namespace
+
+const TVerb kStreamVerb = {"stream", RunStream,
+                           "Writes the bytes of one upload, without its pauses: 16,136 bytes.", kOptions};

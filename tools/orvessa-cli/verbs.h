@@ -1,17 +1,20 @@
 #pragma once
 
-#include <string>
-#include <vector>
+#include <span>
 
-// One function per verb; each takes the arguments after the verb's name and
-// returns the exit status. They throw EUsageError or ERunError (cli.h).
-int RunRender(const std::vector<std::string>& args);
-int RunFrames(const std::vector<std::string>& args);
-int RunStream(const std::vector<std::string>& args);
-int RunSend(const std::vector<std::string>& args);
-int RunShow(const std::vector<std::string>& args);
-int RunDecode(const std::vector<std::string>& args);
-int RunPanel(const std::vector<std::string>& args);
-int RunSet(const std::vector<std::string>& args);
-int RunExport(const std::vector<std::string>& args);
-int RunImport(const std::vector<std::string>& args);
+#include "tools/orvessa-cli/cli_args.h"
+
+// The verbs, each declared beside the function that runs it.
+extern const TVerb kRenderVerb;
+extern const TVerb kFramesVerb;
+extern const TVerb kStreamVerb;
+extern const TVerb kSendVerb;
+extern const TVerb kShowVerb;
+extern const TVerb kSetVerb;
+extern const TVerb kExportVerb;
+extern const TVerb kImportVerb;
+extern const TVerb kDecodeVerb;
+extern const TVerb kPanelVerb;
+
+// All of them, in the order `help` lists them.
+std::span<const TVerb* const> Verbs();

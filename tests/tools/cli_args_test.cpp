@@ -1,0 +1,144 @@
+// A verb's arguments read against its declaration, and what help and the
+// manual page make of that declaration.
+#include "tools/orvessa-cli/cli_args.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "tools/orvessa-cli/cli_help.h"
+#include "tools/orvessa-cli/cli_reference.h"
+
+namespace {
+
+const std::string kModes[] = {"fast", "slow", "off"};
+
+// One entry of each kind the tool declares.
+constexpr TOption kOptions[] = {
+    {.name = "size",
+     .argument = "N",
+     .help = "how large",
+     .byDefault = "1",
+     .range = TRange{1, 9},
+     .with = "single",
+     .rangeWith = {1, 56}},
+    {.name = "single", .argument = "N", .help = "only one", .joinsNext = true, .range = TRange{1, 7}},
+    {.argument = "TEXT", .help = "what it says"},
+    {.name = "mode", .argument = "NAME", .help = "how", .choices = kModes, .whyChoices = "no other is known"},
+    {.name = "at", .argument = "TIME", .help = "when", .shape = "\"HH:MM\""},
+    {.name = "count", .argument = "N", .help = "how many", .range = TRange{1, TRange::kNoLimit}},
+    {.name = "quiet", .help = "no noise"},
+    {.name = "out", .argument = "FILE", .help = "where to", .required = true},
+};
+
+const TVerb kVerb = {"draw", nullptr, "Draws it.\n.dots and -dashes stay text.", kOptions};
+
+std::vector<std::string> Words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+TEST(CliArgs, ReadsWhatTheDeclarationAllowsAndRefusesTheRestNamingIt) {
+  struct Case {
+    std::string args;
+    std::string error;  // empty: read without one
+    bool help;
+    std::optional<int> size;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"--out x", "", false, 1, "x"},
+      {"--out x --size 9 --quiet", "", false, 9, "x"},
+      // The range that holds with --single, whichever comes first.
+      {"--size 56 --single 2 --out x text", "", false, 56, "x"},
+      {"--out x --single 2 --size 57 text", "--size must be a number from 1 to 56, not '57'", false, {}, ""},
+      {"--out x --size 10", "--size must be a number from 1 to 9, not '10'", false, {}, ""},
+      {"--out x --size 0", "--size must be a number from 1 to 9, not '0'", false, {}, ""},
+      {"--out x --size 2x", "--size must be a number from 1 to 9, not '2x'", false, {}, ""},
+      {"--out x --count 0", "--count must be a number of 1 or more, not '0'", false, {}, ""},
+      {"--out x --count 99999999999",
+       "--count must be a number of 1 or more, not '99999999999'",
+       false,
+       {},
+       ""},
+      {"--out x --mode quick",
+       "--mode must be fast, slow or off, not 'quick': no other is known",
+       false,
+       {},
+       ""},
+      // Values are checked before what is missing.
+      {"--size 10", "--size must be a number from 1 to 9, not '10'", false, {}, ""},
+      {"--size 2", "option --out is required", false, {}, ""},
+      {"--out x --quiet --quiet", "option --quiet given twice", false, {}, ""},
+      {"--out x --nosuch", "unknown option --nosuch", false, {}, ""},
+      {"--out", "option --out needs a value", false, {}, ""},
+      {"--out x one two", "unexpected argument 'two'", false, {}, ""},
+      // --help as a value is a value; in an option's place it ends the reading.
+      {"--out --help", "", false, 1, "--help"},
+      {"--size 99 --help --nosuch", "", true, {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    try {
+      const TCliArgs args(Words(c.args), kOptions);
+      EXPECT_EQ(c.error, "");
+      EXPECT_EQ(args.HelpAsked(), c.help);
+      if (c.help) continue;
+      EXPECT_EQ(args.Int("size"), c.size);
+      EXPECT_EQ(args.Value("out"), c.out);
+      // A default is no option given.
+      EXPECT_EQ(args.Has("size"), c.args.find("--size") != std::string::npos);
+    } catch (const EUsageError& e) {
+      EXPECT_EQ(e.what(), c.error);
+    }
+  }
+}
+
+TEST(CliArgs, OperandsKeepTheirPlaceAmongTheArguments) {
+  const TCliArgs args(Words("--out x --single 3 hello"), kOptions);
+  ASSERT_EQ(args.Positional(), std::vector<std::string>{"hello"});
+  EXPECT_EQ(args.Args().at(args.PositionalIndex(0)), "hello");
+  EXPECT_EQ(args.Int("single"), 3);
+  EXPECT_EQ(args.Int("count"), std::nullopt);
+  EXPECT_THROW(args.Value("mode"), std::out_of_range);
+}
+
+TEST(CliHelp, UsageAndHelpLinesShowTheDeclaredLimits) {
+  EXPECT_EQ(
+      UsageLine(kVerb),
+      "draw [--size N] [--single 1..7 TEXT] [--mode fast|slow|off] [--at \"HH:MM\"] [--count N] [--quiet] "
+      "--out FILE");
+  EXPECT_EQ(VerbHelp(kVerb), "usage: orvessa-cli " + UsageLine(kVerb) +
+                                 "\n"
+                                 "Draws it.\n"
+                                 ".dots and -dashes stay text.\n"
+                                 "  --size N     how large (1 to 9; 1 to 56 with --single; default 1)\n"
+                                 "  --single N   only one (1 to 7)\n"
+                                 "  TEXT         what it says\n"
+                                 "  --mode NAME  how (fast, slow or off)\n"
+                                 "  --at TIME    when\n"
+                                 "  --count N    how many (1 or more)\n"
+                                 "  --quiet      no noise\n"
+                                 "  --out FILE   where to\n");
+}
+
+TEST(CliReference, ManualEntryIsRoffWithTheSameLinesAndHyphensAsTyped) {
+  const TVerb* const verbs[] = {&kVerb};
+  const std::string page = ManualVerbs(verbs);
+  EXPECT_TRUE(page.starts_with(
+      ".TP\n.B draw \\fR[\\fB\\-\\-size\\fR \\fIN\\fR] [\\fB\\-\\-single\\fR "
+      "\\fI1..7\\fR \\fITEXT\\fR] [\\fB\\-\\-mode\\fR \\fIfast\\fR|\\fIslow\\fR|\\fIoff\\fR] "
+      "[\\fB\\-\\-at\\fR \\fI\\(dqHH:MM\\(dq\\fR]"))
+      << page;
+  // A text line that starts with a dot would be taken for a request.
+  EXPECT_NE(page.find("\nDraws it.\n\\&.dots and \\-dashes stay text.\n"), std::string::npos) << page;
+  EXPECT_NE(
+      page.find(
+          "\n.TP\n\\fB\\-\\-size\\fR \\fIN\\fR\nhow large (1 to 9; 1 to 56 with \\-\\-single; default 1)\n"),
+      std::string::npos)
+      << page;
+}
+
+}  // namespace

@@ -1,0 +1,10 @@
+#include "tools/orvessa-cli/verbs.h"
+
+namespace {
+
+const TVerb* const kVerbs[] = {&kRenderVerb, &kFramesVerb, &kStreamVerb, &kSendVerb,   &kShowVerb,
+                               &kSetVerb,    &kExportVerb, &kImportVerb, &kDecodeVerb, &kPanelVerb};
+
+}  // namespace
+
+std::span<const TVerb* const> Verbs() { return kVerbs; }
