@@ -1,6 +1,7 @@
 // The yardstick for the window's start-up: TForm1's controls made of Qt's
-// stock widgets, at the same places with the same captions and texts, and no
-// program behind them (no presenter, no page font, no settings file).
+// stock widgets from the same layout table, with the same captions and
+// texts, and no program behind them (no presenter, no page font, no
+// settings file).
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -10,15 +11,67 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <map>
+#include <string>
+
+#include "app/presenter/form1_layout.h"
 #include "roster/duty_roster.h"
+#include "roster/link_settings.h"
 #include "text/gbk_text.h"
 
 namespace {
 
-template <class TWidget>
-TWidget* Place(TWidget* widget, int left, int top, int width, int height) {
-  widget->setGeometry(left, top, width, height);
-  return widget;
+QString FromUtf16(const std::u16string& text) { return QString::fromStdU16String(text); }
+QString FromGbk(const std::string& text) { return FromUtf16(GbkToUtf16(text)); }
+
+QWidget* Make(const TControlLayout& control, QWidget* parent) {
+  const QString caption = FromUtf16(control.caption);
+  const TControlRect& r = control.rect;
+  switch (control.kind) {
+    case TControlKind::Form:
+      break;
+    case TControlKind::GroupBox:
+      return new QGroupBox(caption, parent);
+    case TControlKind::Image: {
+      auto* image = new QLabel(parent);
+      QPixmap black(r.width, r.height);
+      black.fill(Qt::black);
+      image->setPixmap(black);
+      return image;
+    }
+    case TControlKind::PageControl:
+      return new QTabWidget(parent);
+    case TControlKind::TabSheet: {
+      auto* sheet = new QWidget;
+      static_cast<QTabWidget*>(parent)->addTab(sheet, caption);
+      return sheet;
+    }
+    case TControlKind::Edit:
+      return new QLineEdit(control.line > 0 ? FromGbk(kDefaultRosterLines[control.line - 1])
+                                            : QString::number(TLinkSettings().PortNumber()),
+                           parent);
+    case TControlKind::Label:
+      return new QLabel(caption, parent);
+    case TControlKind::SpinControl: {
+      auto* spin = new QWidget(parent);
+      auto* up = new QToolButton(spin);
+      up->setArrowType(Qt::UpArrow);
+      up->setGeometry(0, 0, r.width, r.height / 2);
+      auto* down = new QToolButton(spin);
+      down->setArrowType(Qt::DownArrow);
+      down->setGeometry(0, r.height / 2, r.width, r.height - r.height / 2);
+      return spin;
+    }
+    case TControlKind::ComboBox: {
+      auto* box = new QComboBox(parent);
+      box->setEditable(true);
+      for (const std::string& speed : TLinkSettings::kSpeedList) box->addItem(FromGbk(speed));
+      return box;
+    }
+    case TControlKind::Button:
+      return new QPushButton(caption, parent);
+  }
+  return new QWidget(parent);
 }
 
 }  // namespace
@@ -26,44 +79,25 @@ TWidget* Place(TWidget* widget, int left, int top, int width, int height) {
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   QWidget window;
-  window.setWindowTitle("TalvimoV3.2");
+  const TControlLayout& form = Form1Layout().front();
+  window.setWindowTitle(FromUtf16(form.caption));
   QFont font;
-  font.setFamilies({"SimSun", QString::fromUtf8("宋体"), "WenQuanYi Micro Hei Mono"});
-  font.setPixelSize(12);
+  font.setFamilies(
+      {FromUtf16(kWindowFontFace), FromUtf16(kWindowFontChineseFace), FromUtf16(kWindowFontFallbackFace)});
+  font.setPixelSize(kWindowFontPixels);
   window.setFont(font);
-  window.setGeometry(302, 275, 447, 255);
+  window.setGeometry(form.rect.left, form.rect.top, form.rect.width - 2 * kDesignSizingBorder,
+                     form.rect.height - 2 * kDesignSizingBorder - kDesignTitleBar);
 
-  auto* preview = Place(new QGroupBox(QString::fromUtf8("效果预览"), &window), 8, 8, 145, 169);
-  auto* image = Place(new QLabel(preview), 8, 16, 128, 144);
-  QPixmap black(128, 144);
-  black.fill(Qt::black);
-  image->setPixmap(black);
-
-  auto* pages = Place(new QTabWidget(&window), 158, 11, 281, 166);
-  for (int day = 1; day <= TDutyRoster::kDays; ++day) {
-    auto* sheet = new QWidget;
-    pages->addTab(sheet, QString::fromUtf8(kDayTabCaptions[day - 1]));
-    auto* group = Place(new QGroupBox(QString::fromUtf8("文本窗口"), sheet), 40, 4, 193, 117);
-    for (int line = 1; line <= TDutyRoster::kLinesPerDay; ++line)
-      Place(new QLineEdit(QString::fromStdU16String(GbkToUtf16(kDefaultRosterLines[line - 1])), group), 40,
-            16 + 24 * (line - 1), 121, 20);
+  std::map<std::string, QWidget*> made = {{form.name, &window}};
+  for (const TControlLayout& control : Form1Layout()) {
+    if (control.kind == TControlKind::Form) continue;
+    QWidget* widget = Make(control, made.at(control.parent));
+    if (control.kind != TControlKind::TabSheet)
+      widget->setGeometry(control.rect.left, control.rect.top, control.rect.width, control.rect.height);
+    if (control.kind == TControlKind::Label) widget->adjustSize();
+    made[control.name] = widget;
   }
-
-  auto* port = Place(new QGroupBox(QString::fromUtf8("串口设置"), &window), 8, 184, 145, 57);
-  Place(new QLabel("COM", port), 11, 19, 18, 12);
-  Place(new QLineEdit("1", port), 32, 16, 17, 20);
-  auto* up = Place(new QToolButton(port), 49, 16, 16, 10);
-  up->setArrowType(Qt::UpArrow);
-  auto* down = Place(new QToolButton(port), 49, 26, 16, 10);
-  down->setArrowType(Qt::DownArrow);
-  auto* speed = Place(new QComboBox(port), 72, 16, 65, 20);
-  speed->setEditable(true);
-  speed->addItems({"57600", "115200"});
-
-  Place(new QPushButton(QString::fromUtf8("发 送"), &window), 160, 208, 185, 33);
-  Place(new QPushButton(QString::fromUtf8("退 出"), &window), 368, 208, 73, 33);
-  Place(new QLabel(QString::fromUtf8("Orvessa 3.2.0 · LED 值班显示屏"), &window), 208, 184, 180, 12)
-      ->adjustSize();
 
   window.show();
   return application.exec();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/presenter/entry_completion.h"
+#include "app/presenter/form1_layout.h"
 #include "app/presenter/form1_view.h"
 #include "link/upload.h"
 #include "panel/glyph_source.h"
@@ -14,9 +15,6 @@
 #include "roster/duty_roster.h"
 #include "roster/link_settings.h"
 #include "roster/settings_file.h"
-
-// The window's caption.
-inline constexpr char16_t kForm1Caption[] = u"TalvimoV3.2";
 
 // How much of a roster line a page row shows.
 struct TLineFit {

@@ -10,7 +10,10 @@
 #include <QSessionManager>
 
 #include <limits>
+#include <map>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "app/qt/busy_window.h"
 #include "app/qt/combo_auto_complete.h"
@@ -22,25 +25,10 @@
 #include "app/qt/page_preview.h"
 #include "app/qt/roster_edit.h"
 #include "app/qt/up_down.h"
-#include "orvessa_version.h"
 
 TForm1* Form1 = nullptr;
 
 namespace {
-
-// Designed as a 455 x 282 window whose sizing border (4 pixels) and title
-// bar (19 pixels) leave this client area; the window manager adds its own.
-constexpr int kClientWidth = 447;
-constexpr int kClientHeight = 255;
-constexpr int kLeft = 302;
-constexpr int kTop = 275;
-
-template <class TWidget>
-TWidget* Place(TWidget* widget, const QString& name, int left, int top, int width, int height) {
-  widget->setObjectName(name);
-  widget->setGeometry(left, top, width, height);
-  return widget;
-}
 
 QString FromUtf16(const std::u16string& text) { return QString::fromStdU16String(text); }
 
@@ -62,8 +50,9 @@ void FitLabel(QLabel* label, int room) {
 
 TForm1::TForm1(TUploadServices services, std::unique_ptr<TGlyphSource> glyphs, QWidget* parent)
     : QWidget(parent) {
-  setObjectName("Form1");
-  setWindowTitle(FromUtf16(kForm1Caption));
+  const TControlLayout& form = Form1Layout().front();
+  setObjectName(QString::fromStdString(form.name));
+  setWindowTitle(FromUtf16(form.caption));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   QPalette palette = this->palette();
@@ -72,11 +61,14 @@ TForm1::TForm1(TUploadServices services, std::unique_ptr<TGlyphSource> glyphs, Q
   // SimSun where installed, otherwise the CJK face the set-up installs, in
   // its variant with fixed-width Latin letters as SimSun has.
   QFont font;
-  font.setFamilies({"SimSun", QString::fromUtf8("宋体"), "WenQuanYi Micro Hei Mono"});
-  font.setPixelSize(12);
+  font.setFamilies(
+      {FromUtf16(kWindowFontFace), FromUtf16(kWindowFontChineseFace), FromUtf16(kWindowFontFallbackFace)});
+  font.setPixelSize(kWindowFontPixels);
   setFont(font);
-  resize(kClientWidth, kClientHeight);
-  move(kLeft, kTop);
+  // The client area; the window manager adds its own frame.
+  resize(form.rect.width - 2 * kDesignSizingBorder,
+         form.rect.height - 2 * kDesignSizingBorder - kDesignTitleBar);
+  move(form.rect.left, form.rect.top);
 
   CreateControls();
   SetTabOrder();
@@ -94,63 +86,96 @@ TForm1::TForm1(TUploadServices services, std::unique_ptr<TGlyphSource> glyphs, Q
   FormCreate();
 }
 
-void TForm1::CreateControls() {
-  GroupBox2 = Place(new TGroupBox(QString::fromUtf8("效果预览"), this), "GroupBox2", 8, 8, 145, 169);
-  Image1 = Place(new TPagePreview(GroupBox2), "Image1", 8, 16, 128, 144);
-
-  PageControl1 = Place(new TPageControl(this), "PageControl1", 158, 11, 281, 166);
-  for (int day = 1; day <= TDutyRoster::kDays; ++day) {
-    QWidget* sheet = new QWidget;
-    sheet->setObjectName(QString("TabSheet%1").arg(day));
-    PageControl1->addTab(sheet, QString::fromUtf8(kDayTabCaptions[day - 1]));
-    TabSheets[day - 1] = sheet;
-    TGroupBox* group = Place(new TGroupBox(QString::fromUtf8("文本窗口"), sheet),
-                             QString("GroupBox%1").arg(day + 2), 40, 4, 193, 117);
-    DayGroupBoxes[day - 1] = group;
-    for (int line = 1; line <= TDutyRoster::kLinesPerDay; ++line) {
-      auto* edit = Place(new TRosterEdit(group), QString("Edit%1").arg(EditBoxNumber(day, line)), 40,
-                         16 + 24 * (line - 1), 121, 20);
-      // A roster line has no length limit.
-      edit->setMaxLength(std::numeric_limits<int>::max());
-      edit->setValidator(new TOneLineValidator(edit));
-      const int index = RosterIndex(day, line);
-      RosterEdits[index] = edit;
-      connect(edit, &QLineEdit::textChanged, this, [this, index] { ShowPanelCut(index); });
+QWidget* TForm1::MakeControl(const TControlLayout& control, QWidget* parent) {
+  const QString caption = FromUtf16(control.caption);
+  switch (control.kind) {
+    case TControlKind::Form:
+      break;
+    case TControlKind::GroupBox:
+      return new TGroupBox(caption, parent);
+    case TControlKind::Image:
+      return new TPagePreview(parent);
+    case TControlKind::PageControl:
+      return new TPageControl(parent);
+    case TControlKind::TabSheet: {
+      auto* sheet = new QWidget;
+      static_cast<TPageControl*>(parent)->addTab(sheet, caption);
+      return sheet;
     }
+    case TControlKind::Edit: {
+      QLineEdit* edit = control.line > 0 ? new TRosterEdit(parent) : new QLineEdit(parent);
+      // A roster line has no length limit.
+      if (control.line > 0) edit->setMaxLength(std::numeric_limits<int>::max());
+      edit->setValidator(new TOneLineValidator(edit));
+      return edit;
+    }
+    case TControlKind::Label:
+      return new QLabel(caption, parent);
+    case TControlKind::SpinControl:
+      return new TUpDown(parent);
+    case TControlKind::ComboBox: {
+      // Editable from the start, so that its edit follows it in the focus chain.
+      auto* box = new QComboBox(parent);
+      auto* narrow = new TNarrowComboStyle;
+      narrow->setParent(box);
+      box->setStyle(narrow);
+      box->setEditable(true);
+      box->setValidator(new TOneLineValidator(box));
+      return box;
+    }
+    case TControlKind::Button:
+      return new QPushButton(caption, parent);
   }
+  throw std::logic_error("No Qt widget for " + control.name);
+}
 
-  GroupBox1 = Place(new TGroupBox(QString::fromUtf8("串口设置"), this), "GroupBox1", 8, 184, 145, 57);
-  Label1 = Place(new QLabel("COM", GroupBox1), "Label1", 11, 19, 18, 12);
-  Edit1 = Place(new QLineEdit(GroupBox1), "Edit1", 32, 16, 17, 20);
-  Edit1->setValidator(new TOneLineValidator(Edit1));
-  UpDown1 = Place(new TUpDown(GroupBox1), "UpDown1", 49, 16, 16, 20);
+void TForm1::CreateControls() {
+  std::map<std::string, QWidget*> made = {{Form1Layout().front().name, this}};
+  for (const TControlLayout& control : Form1Layout()) {
+    if (control.kind == TControlKind::Form) continue;
+    QWidget* widget = MakeControl(control, made.at(control.parent));
+    widget->setObjectName(QString::fromStdString(control.name));
+    if (control.kind != TControlKind::TabSheet) {
+      const TControlRect& r = control.rect;
+      widget->setGeometry(r.left, r.top, r.width, r.height);
+    }
+    made[control.name] = widget;
+    if (control.kind == TControlKind::TabSheet) TabSheets[control.day - 1] = widget;
+    if (control.kind == TControlKind::GroupBox && control.day > 0)
+      DayGroupBoxes[control.day - 1] = static_cast<TGroupBox*>(widget);
+    if (control.line > 0)
+      RosterEdits[RosterIndex(control.day, control.line)] = static_cast<TRosterEdit*>(widget);
+  }
+  GroupBox1 = findChild<TGroupBox*>("GroupBox1");
+  GroupBox2 = findChild<TGroupBox*>("GroupBox2");
+  Image1 = findChild<TPagePreview*>("Image1");
+  PageControl1 = findChild<TPageControl*>("PageControl1");
+  Label1 = findChild<QLabel*>("Label1");
+  Label3 = findChild<QLabel*>("Label3");
+  Edit1 = findChild<QLineEdit*>("Edit1");
+  UpDown1 = findChild<TUpDown*>("UpDown1");
+  ComboBox1 = findChild<QComboBox*>("ComboBox1");
+  Button1 = findChild<QPushButton*>("Button1");
+  Button2 = findChild<QPushButton*>("Button2");
+
+  for (int index = 0; index < TDutyRoster::kLines; ++index)
+    connect(RosterEdits[index], &QLineEdit::textChanged, this, [this, index] { ShowPanelCut(index); });
   UpDown1->SetRange(TLinkSettings::kMinPort, TLinkSettings::kMaxPort);
   UpDown1->SetAssociate(Edit1);
-  ComboBox1 = Place(new QComboBox(GroupBox1), "ComboBox1", 72, 16, 65, 20);
-  auto* comboStyle = new TNarrowComboStyle;
-  comboStyle->setParent(ComboBox1);
-  ComboBox1->setStyle(comboStyle);
-  ComboBox1->setEditable(true);
-  ComboBox1->setValidator(new TOneLineValidator(ComboBox1));
   for (const std::u16string& speed : TForm1Presenter::SpeedEntries()) ComboBox1->addItem(FromUtf16(speed));
   new TComboAutoComplete(ComboBox1,
                          [this](const std::u16string& typed) { return presenter_->CompleteSpeed(typed); });
 
-  Button1 = Place(new QPushButton(QString::fromUtf8("发 送"), this), "Button1", 160, 208, 185, 33);
-  Button2 = Place(new QPushButton(QString::fromUtf8("退 出"), this), "Button2", 368, 208, 73, 33);
-  const QString version = QString::fromUtf8(kOrvessaVersion.data(), qsizetype(kOrvessaVersion.size()));
-  Label3 = Place(new QLabel(QString::fromUtf8("Orvessa %1 · LED 值班显示屏").arg(version), this), "Label3",
-                 208, 184, 180, 12);
   // Labels size to their text, as a face other than SimSun may be wider.
   FitLabel(Label1, Edit1->x() - Label1->x() - 1);
   Label3->adjustSize();
 }
 
 void TForm1::SetTabOrder() {
-  QWidget* order[] = {Button1, Button2, Edit1, ComboBox1, PageControl1};
-  for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
-  setTabOrder(PageControl1, RosterEdits.front());
-  for (std::size_t i = 1; i < RosterEdits.size(); ++i) setTabOrder(RosterEdits[i - 1], RosterEdits[i]);
+  std::vector<QWidget*> order;
+  for (const std::string& name : Form1TabStops())
+    order.push_back(findChild<QWidget*>(QString::fromStdString(name)));
+  for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
 QLineEdit* TForm1::EditBox(int number) const { return RosterEdits.at(number - 2); }

@@ -78,7 +78,10 @@ class TForm1 : public QWidget, private TForm1View {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The controls of the window's layout table, each as its widget.
+  QWidget* MakeControl(const TControlLayout& control, QWidget* parent);
   void CreateControls();
+  // The Tab key's order, the layout's.
   void SetTabOrder();
   // Marks in roster line `index`'s box where the panel cuts it, if it does.
   void ShowPanelCut(int index);

@@ -4,45 +4,27 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "app/win32/control_parent.h"
 #include "app/win32/wide_text.h"
 #include "app/win32/window_class.h"
 #include "app/win32/window_font.h"
-#include "orvessa_version.h"
 #include "roster/link_settings.h"
-#include "text/utf8_text.h"
 
 namespace {
 
 const wchar_t kFormClass[] = L"TForm1";
 
-// The designed outer size and place; on Windows the outer size is the one
-// that can be set.
-constexpr int kWidth = 455;
-constexpr int kHeight = 282;
-constexpr int kLeft = 302;
-constexpr int kTop = 275;
+// A control's id is its row in the layout after this: unique, and never
+// 1001, the id of a combo box's own edit.
+constexpr int kFirstControlId = 100;
 
-// Control ids: unique, and never 1001, the id of a combo box's own edit.
-enum : int {
-  kButton1 = 101,
-  kButton2,
-  kEdit1,
-  kUpDown1,
-  kComboBox1,
-  kImage1,
-  kPageControl1,
-  kLabel1,
-  kLabel3,
-  kGroupBox1,
-  kGroupBox2,
-  kFirstTabSheet = 200,    // TabSheet1 ... TabSheet7
-  kFirstDayGroup = 300,    // GroupBox3 ... GroupBox9
-  kFirstRosterEdit = 400,  // Edit2 ... Edit29
-};
+// A drop-down's height is its closed box's and its list's together.
+constexpr int kComboListHeight = 60;
 
 }  // namespace
 
@@ -67,17 +49,20 @@ TForm1::~TForm1() {
 
 void TForm1::CreateForm() {
   RegisterWindowClass(kFormClass, &WindowProc, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+  // On Windows the outer size is the one that can be set.
+  const TControlLayout& form = Form1Layout().front();
+  const TControlRect& r = form.rect;
   // No WS_CLIPCHILDREN: a group box leaves its inside to its parent's paint.
-  handle_ =
-      ::CreateWindowExW(0, kFormClass, Wide(kForm1Caption).c_str(),
-                        WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX, kLeft, kTop,
-                        kWidth, kHeight, application_.Handle(), nullptr, ::GetModuleHandleW(nullptr), this);
+  handle_ = ::CreateWindowExW(0, kFormClass, Wide(form.caption).c_str(),
+                              WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX,
+                              r.left, r.top, r.width, r.height, application_.Handle(), nullptr,
+                              ::GetModuleHandleW(nullptr), this);
   if (!handle_) throw std::runtime_error("Cannot create the form");
   // The screen the form is on decides its scale.
   TWindowFont font = CreateWindowFont(static_cast<int>(::GetDpiForWindow(handle_)));
   font_ = font.font;
   scale_ = WindowFontScale(font);
-  ::SetWindowPos(handle_, nullptr, kLeft, kTop, Scaled(kWidth), Scaled(kHeight),
+  ::SetWindowPos(handle_, nullptr, r.left, r.top, Scaled(r.width), Scaled(r.height),
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -94,30 +79,103 @@ HWND TForm1::Create(const wchar_t* windowClass, const wchar_t* text, DWORD style
   return control;
 }
 
-void TForm1::CreateControls() {
-  // Creation order is the order Tab walks, here only for painting.
-  Button1 = Create(WC_BUTTONW, L"\u53d1 \u9001", BS_PUSHBUTTON | WS_TABSTOP, 0, handle_, kButton1, 160, 208,
-                   185, 33);  // 发 送
-  Button2 = Create(WC_BUTTONW, L"\u9000 \u51fa", BS_PUSHBUTTON | WS_TABSTOP, 0, handle_, kButton2, 368, 208,
-                   73, 33);  // 退 出
+HWND TForm1::MakeControl(const TControlLayout& control, HWND parent, int id) {
+  const std::wstring caption = Wide(control.caption);
+  const TControlRect& r = control.rect;
+  auto make = [&](const wchar_t* windowClass, DWORD style, DWORD exStyle, int height) {
+    return Create(windowClass, caption.c_str(), style, exStyle, parent, id, r.left, r.top, r.width, height);
+  };
+  switch (control.kind) {
+    case TControlKind::Form:
+      break;
+    case TControlKind::GroupBox: {
+      HWND box = make(WC_BUTTONW, BS_GROUPBOX, 0, r.height);
+      ForwardChildNotifications(box);
+      return box;
+    }
+    case TControlKind::Image:
+      return image_.Create(parent, id, Scaled(r.left), Scaled(r.top), Scaled(r.width), Scaled(r.height));
+    case TControlKind::PageControl: {
+      HWND pages = make(WC_TABCONTROLW, TCS_MULTILINE | WS_TABSTOP | WS_CLIPCHILDREN, 0, r.height);
+      // Every tab before the first sheet: a sheet covers the display area,
+      // which depends on how many rows the tabs take.
+      int index = 0;
+      for (const TControlLayout& sheet : Form1Layout()) {
+        if (sheet.parent != control.name) continue;
+        const std::wstring text = Wide(sheet.caption);
+        TCITEMW item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = const_cast<wchar_t*>(text.c_str());
+        ::SendMessageW(pages, TCM_INSERTITEMW, index++, reinterpret_cast<LPARAM>(&item));
+      }
+      return pages;
+    }
+    case TControlKind::TabSheet: {
+      RECT area;
+      ::GetClientRect(parent, &area);
+      ::SendMessageW(parent, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+      HWND sheet =
+          ::CreateWindowExW(0, TabSheetClass(), L"", WS_CHILD, area.left, area.top, area.right - area.left,
+                            area.bottom - area.top, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                            ::GetModuleHandleW(nullptr), nullptr);
+      if (!sheet) throw std::runtime_error("Cannot create a tab sheet");
+      return sheet;
+    }
+    case TControlKind::Edit: {
+      HWND edit = make(WC_EDITW, ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, r.height);
+      // A roster line has no length limit.
+      if (control.line > 0) ::SendMessageW(edit, EM_SETLIMITTEXT, 0, 0);
+      return edit;
+    }
+    case TControlKind::Label:
+      return make(WC_STATICW, SS_LEFT | SS_NOPREFIX, 0, r.height);
+    case TControlKind::SpinControl: {
+      HWND spin = make(UPDOWN_CLASSW, UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_NOTHOUSANDS, 0, r.height);
+      // The control gives itself its default width; it keeps the layout's.
+      ::SetWindowPos(spin, nullptr, 0, 0, Scaled(r.width), Scaled(r.height),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      return spin;
+    }
+    case TControlKind::ComboBox:
+      // The closed box takes the height its font needs, as on Windows.
+      return make(WC_COMBOBOXW, CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, 0,
+                  r.height + kComboListHeight);
+    case TControlKind::Button:
+      return make(WC_BUTTONW, BS_PUSHBUTTON | WS_TABSTOP, 0, r.height);
+  }
+  throw std::logic_error("No Win32 control for " + control.name);
+}
 
-  GroupBox1 = Create(WC_BUTTONW, L"\u4e32\u53e3\u8bbe\u7f6e", BS_GROUPBOX, 0, handle_, kGroupBox1, 8, 184,
-                     145, 57);  // 串口设置
-  ForwardChildNotifications(GroupBox1);
-  Label1 = Create(WC_STATICW, L"COM", SS_LEFT | SS_NOPREFIX, 0, GroupBox1, kLabel1, 11, 19, 18, 12);
-  Edit1 =
-      Create(WC_EDITW, L"", ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, GroupBox1, kEdit1, 32, 16, 17, 20);
-  UpDown1 = Create(UPDOWN_CLASSW, L"", UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_NOTHOUSANDS, 0, GroupBox1,
-                   kUpDown1, 49, 16, 16, 20);
+void TForm1::CreateControls() {
+  // Made in the layout's order, which is the order Tab walks: here it
+  // matters only for painting.
+  std::map<std::string, HWND> made = {{Form1Layout().front().name, handle_}};
+  int id = kFirstControlId;
+  for (const TControlLayout& control : Form1Layout()) {
+    ++id;
+    if (control.kind == TControlKind::Form) continue;
+    HWND window = MakeControl(control, made.at(control.parent), id);
+    made[control.name] = window;
+    if (control.kind == TControlKind::TabSheet) TabSheets[control.day - 1] = window;
+    if (control.kind == TControlKind::GroupBox && control.day > 0) DayGroupBoxes[control.day - 1] = window;
+    if (control.line > 0) RosterEdits[RosterIndex(control.day, control.line)] = window;
+  }
+  Button1 = made.at("Button1");
+  Button2 = made.at("Button2");
+  GroupBox1 = made.at("GroupBox1");
+  GroupBox2 = made.at("GroupBox2");
+  Label1 = made.at("Label1");
+  Label3 = made.at("Label3");
+  Edit1 = made.at("Edit1");
+  UpDown1 = made.at("UpDown1");
+  ComboBox1 = made.at("ComboBox1");
+  Image1 = made.at("Image1");
+  PageControl1 = made.at("PageControl1");
+
   ::SendMessageW(UpDown1, UDM_SETBUDDY, reinterpret_cast<WPARAM>(Edit1), 0);
-  // The control gives itself its default width; it keeps the layout's.
-  ::SetWindowPos(UpDown1, nullptr, 0, 0, Scaled(16), Scaled(20), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   ::SendMessageW(UpDown1, UDM_SETRANGE32, TLinkSettings::kMinPort, TLinkSettings::kMaxPort);
   ::SendMessageW(UpDown1, UDM_SETPOS32, 0, TLinkSettings::kMinPort);
-  // The height given is the closed box's and its list's together; the
-  // closed box takes the height its font needs, as on Windows.
-  ComboBox1 = Create(WC_COMBOBOXW, L"", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, 0,
-                     GroupBox1, kComboBox1, 72, 16, 65, 20 + 60);
+
   for (const std::u16string& speed : TForm1Presenter::SpeedEntries())
     ::SendMessageW(ComboBox1, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(speed).c_str()));
   COMBOBOXINFO info{};
@@ -128,57 +186,14 @@ void TForm1::CreateControls() {
   ::SendMessageW(comboEdit_, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
   ::SetWindowSubclass(comboEdit_, &ComboEditProc, 0, reinterpret_cast<DWORD_PTR>(this));
 
-  GroupBox2 = Create(WC_BUTTONW, L"\u6548\u679c\u9884\u89c8", BS_GROUPBOX, 0, handle_, kGroupBox2, 8, 8, 145,
-                     169);  // 效果预览
-  Image1 = image_.Create(GroupBox2, kImage1, Scaled(8), Scaled(16), Scaled(128), Scaled(144));
-
-  PageControl1 = Create(WC_TABCONTROLW, L"", TCS_MULTILINE | WS_TABSTOP | WS_CLIPCHILDREN, 0, handle_,
-                        kPageControl1, 158, 11, 281, 166);
-  for (int day = 1; day <= TDutyRoster::kDays; ++day) {
-    const std::wstring caption = Wide(Utf8ToUtf16(kDayTabCaptions[day - 1]));
-    TCITEMW item{};
-    item.mask = TCIF_TEXT;
-    item.pszText = const_cast<wchar_t*>(caption.c_str());
-    ::SendMessageW(PageControl1, TCM_INSERTITEMW, day - 1, reinterpret_cast<LPARAM>(&item));
-  }
-  // A sheet covers the tab control's display area, which depends on how
-  // many rows the tabs take.
-  RECT area;
-  ::GetClientRect(PageControl1, &area);
-  ::SendMessageW(PageControl1, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
-  for (int day = 1; day <= TDutyRoster::kDays; ++day) {
-    HWND sheet = ::CreateWindowExW(0, TabSheetClass(), L"", WS_CHILD, area.left, area.top,
-                                   area.right - area.left, area.bottom - area.top, PageControl1,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstTabSheet + day)),
-                                   ::GetModuleHandleW(nullptr), nullptr);
-    if (!sheet) throw std::runtime_error("Cannot create a tab sheet");
-    TabSheets[day - 1] = sheet;
-    HWND group = Create(WC_BUTTONW, L"\u6587\u672c\u7a97\u53e3", BS_GROUPBOX, 0, sheet,
-                        kFirstDayGroup + day + 2, 40, 4, 193, 117);  // 文本窗口
-    ForwardChildNotifications(group);
-    DayGroupBoxes[day - 1] = group;
-    for (int line = 1; line <= TDutyRoster::kLinesPerDay; ++line) {
-      const int number = EditBoxNumber(day, line);
-      HWND edit = Create(WC_EDITW, L"", ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, group,
-                         kFirstRosterEdit + number, 40, 16 + 24 * (line - 1), 121, 20);
-      // A roster line has no length limit.
-      ::SendMessageW(edit, EM_SETLIMITTEXT, 0, 0);
-      RosterEdits[RosterIndex(day, line)] = edit;
-    }
-  }
   ::SetWindowSubclass(PageControl1, &PageControlProc, 0, reinterpret_cast<DWORD_PTR>(this));
   ::SendMessageW(PageControl1, TCM_SETCURSEL, 0, 0);
-
-  const std::wstring notice = L"Orvessa " + Wide(Utf8ToUtf16(kOrvessaVersion)) +
-                              L" \u00b7 LED \u503c\u73ed\u663e\u793a\u5c4f";  // · LED 值班显示屏
-  Label3 = Create(WC_STATICW, notice.c_str(), SS_LEFT | SS_NOPREFIX, 0, handle_, kLabel3, 208, 184, 180, 12);
 
   // Labels grow to their text, as a face other than SimSun may be wider.
   FitToText(Label1);
   FitToText(Label3);
 
-  tabOrder_ = {Button1, Button2, Edit1, ComboBox1, PageControl1};
-  tabOrder_.insert(tabOrder_.end(), RosterEdits.begin(), RosterEdits.end());
+  for (const std::string& name : Form1TabStops()) tabOrder_.push_back(made.at(name));
 }
 
 void TForm1::FitToText(HWND label) const {

@@ -105,6 +105,8 @@ class TForm1 : public TForm1View {
   void DropSpeedChoice();
 
   void CreateForm();
+  // The controls of the window's layout table, each as its window.
+  HWND MakeControl(const TControlLayout& control, HWND parent, int id);
   void CreateControls();
   HWND Create(const wchar_t* windowClass, const wchar_t* text, DWORD style, DWORD exStyle, HWND parent,
               int id, int left, int top, int width, int height);

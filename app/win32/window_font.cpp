@@ -1,11 +1,11 @@
 #include "app/win32/window_font.h"
 
+#include "app/presenter/form1_layout.h"
+#include "app/win32/wide_text.h"
+
 namespace {
 
-constexpr int kDesignedPixels = 12;
-constexpr int kDesignedDpi = 96;
-
-HFONT CreateFace(const wchar_t* face, int pixels) {
+HFONT CreateFace(std::u16string_view face, int pixels) {
   LOGFONTW lf{};
   lf.lfHeight = -pixels;
   lf.lfWeight = FW_NORMAL;
@@ -14,7 +14,7 @@ HFONT CreateFace(const wchar_t* face, int pixels) {
   lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
   lf.lfQuality = DEFAULT_QUALITY;
   lf.lfPitchAndFamily = DEFAULT_PITCH;
-  std::wstring(face).copy(lf.lfFaceName, LF_FACESIZE - 1);
+  Wide(face).copy(lf.lfFaceName, LF_FACESIZE - 1);
   return ::CreateFontIndirectW(&lf);
 }
 
@@ -35,17 +35,17 @@ std::wstring Measure(HFONT font, int& pixels) {
 }  // namespace
 
 TWindowFont CreateWindowFont(int dpi) {
-  const int pixels = ::MulDiv(kDesignedPixels, dpi, kDesignedDpi);
+  const int pixels = ::MulDiv(kWindowFontPixels, dpi, kDesignDpi);
   TWindowFont chosen;
-  chosen.font = CreateFace(L"\u5b8b\u4f53", pixels);
+  chosen.font = CreateFace(kWindowFontChineseFace, pixels);
   chosen.face = Measure(chosen.font, chosen.pixels);
-  if (chosen.face == L"SimSun" || chosen.face == L"\u5b8b\u4f53") return chosen;
+  if (chosen.face == Wide(kWindowFontFace) || chosen.face == Wide(kWindowFontChineseFace)) return chosen;
   ::DeleteObject(chosen.font);
-  chosen.font = CreateFace(L"WenQuanYi Micro Hei Mono", pixels);
+  chosen.font = CreateFace(kWindowFontFallbackFace, pixels);
   chosen.face = Measure(chosen.font, chosen.pixels);
   return chosen;
 }
 
 double WindowFontScale(const TWindowFont& font) {
-  return font.pixels > 0 ? static_cast<double>(font.pixels) / kDesignedPixels : 1.0;
+  return font.pixels > 0 ? static_cast<double>(font.pixels) / kWindowFontPixels : 1.0;
 }

@@ -4,10 +4,10 @@
 
 #include "os/win32_api.h"
 
-// The window font: 宋体 (SimSun), GB2312, 12 pixels at 96 dots per inch,
-// when GDI really gives SimSun. Otherwise a CJK face that has Latin letters
-// too, WenQuanYi Micro Hei Mono: asked for 宋体, Wine picks a face without
-// Latin letters, and "COM" draws as boxes.
+// The window font (kWindowFontFace, GB2312, kWindowFontPixels at kDesignDpi)
+// when GDI really gives SimSun. Otherwise the fallback face, which has Latin
+// letters too: asked for 宋体, Wine picks a face without Latin letters, and
+// "COM" draws as boxes.
 struct TWindowFont {
   HFONT font = nullptr;  // owned by the caller: DeleteObject
   std::wstring face;     // the face GDI selected
