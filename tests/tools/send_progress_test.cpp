@@ -41,11 +41,16 @@ class SendProgressTest : public CliTest {
     CliTest::TearDown();
   }
 
-  // `send` to the device, stderr on a terminal of its own; what the device
-  // received and what the terminal showed.
-  std::pair<std::string, std::string> SendWithTerminal(const std::string& extra, int* status) {
+  // `send` to the device, stderr on a terminal of its own, `columns` wide
+  // (0: one that does not say); what the device received and what the
+  // terminal showed.
+  std::pair<std::string, std::string> SendWithTerminal(const std::string& extra, int* status,
+                                                       unsigned short columns = 0) {
     int errMaster = -1, errSlave = -1;
-    EXPECT_EQ(::openpty(&errMaster, &errSlave, nullptr, nullptr, nullptr), 0);
+    winsize size{};
+    size.ws_col = columns;
+    size.ws_row = columns > 0 ? 24 : 0;
+    EXPECT_EQ(::openpty(&errMaster, &errSlave, nullptr, nullptr, &size), 0);
     std::string line;
     std::thread reader([&] { line = Drain(deviceMaster_, 5000, kUploadBytes); });
     const pid_t child = ::fork();
@@ -85,6 +90,20 @@ TEST_F(SendProgressTest, TerminalShowsTheBarUpToTheWholeUploadThenTheTimeTaken) 
   EXPECT_TRUE(std::regex_search(shown, std::regex("\rsent 16,136 bytes in [0-9]+\\.[0-9] s +\r\n$")))
       << shown;
   EXPECT_EQ(Slurp("stdout.txt"), "");
+}
+
+TEST_F(SendProgressTest, NarrowTerminalGetsAShorterBarInOneRow) {
+  int status = -1;
+  const auto [line, shown] = SendWithTerminal("", &status, 50);
+  EXPECT_EQ(status, 0) << shown;
+  EXPECT_EQ(line.size(), kUploadBytes);
+  // Each redraw within 49 columns: the words keep their 34, the bar gets 12 cells.
+  std::size_t at = 0;
+  for (std::size_t next; (next = shown.find_first_of("\r\n", at)) != std::string::npos; at = next + 1)
+    EXPECT_LE(next - at, 49u) << shown.substr(at, next - at);
+  EXPECT_NE(shown.find("\r[############] 16,136 of 16,136 bytes, 0.0 s left\r"), std::string::npos) << shown;
+  EXPECT_TRUE(std::regex_search(shown, std::regex("\rsent 16,136 bytes in [0-9]+\\.[0-9] s +\r\n$")))
+      << shown;
 }
 
 TEST_F(SendProgressTest, NoBarWithQuietOrWhenStderrIsNoTerminal) {

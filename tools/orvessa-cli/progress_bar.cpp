@@ -1,8 +1,11 @@
 #include "tools/orvessa-cli/progress_bar.h"
 
+#include <algorithm>
+
 namespace {
 
-constexpr int kBarWidth = 20;
+constexpr std::size_t kBarWidth = 20;
+constexpr std::size_t kNarrowestBar = 5;
 constexpr int kBitsPerByte = 11;
 
 // 16136 -> "16,136". Built front to back: GCC 12 at -O3 takes an insert
@@ -23,29 +26,51 @@ std::string Seconds(double s) {
   return text;
 }
 
+// "6,920 of 16,136 bytes, 10.6 s left", `left` the bytes the time is for.
+std::string Words(std::size_t sent, std::size_t total, int bitsPerSecond, std::size_t left) {
+  std::string words = Grouped(sent);
+  words += " of ";
+  words += Grouped(total);
+  words += " bytes";
+  if (bitsPerSecond > 0) {
+    words += ", ";
+    words += Seconds(double(left) * kBitsPerByte / bitsPerSecond);
+    words += " left";
+  }
+  return words;
+}
+
 }  // namespace
 
-std::string UploadProgressLine(std::size_t sent, std::size_t total, int bitsPerSecond) {
+std::string UploadProgressLine(std::size_t sent, std::size_t total, int bitsPerSecond, std::size_t width) {
   if (sent > total) sent = total;
-  const int filled = total > 0 ? static_cast<int>(sent * kBarWidth / total) : kBarWidth;
+  const std::string words = Words(sent, total, bitsPerSecond, total - sent);
+  // The bar takes what the longest words leave, so that it keeps its size
+  // while the upload runs; it gives way before the words do.
+  const std::size_t widest = Words(total, total, bitsPerSecond, total).size() + 3;  // "[", "] "
+  const std::size_t cells = width > widest ? std::min<std::size_t>(width - widest, kBarWidth) : 0;
+  if (cells < kNarrowestBar) return words.substr(0, width);
+  const std::size_t filled = total > 0 ? sent * cells / total : cells;
   std::string line = "[";
-  line.append(filled, '#').append(kBarWidth - filled, '.');
+  line.append(filled, '#').append(cells - filled, '.');
   line += "] ";
-  line += Grouped(sent);
-  line += " of ";
-  line += Grouped(total);
-  line += " bytes";
-  if (bitsPerSecond > 0)
-    line += ", " + Seconds(double(total - sent) * kBitsPerByte / bitsPerSecond) + " left";
+  line += words;
   return line;
 }
 
 std::string UploadDoneLine(std::size_t sent, double seconds) {
-  return "sent " + Grouped(sent) + " bytes in " + Seconds(seconds);
+  std::string line = "sent ";
+  line += Grouped(sent);
+  line += " bytes in ";
+  line += Seconds(seconds);
+  return line;
 }
 
+TUploadProgressBar::TUploadProgressBar(std::FILE* to, int bitsPerSecond, int columns)
+    : to_(to), bitsPerSecond_(bitsPerSecond), room_(columns > 0 ? columns - 1 : std::string::npos) {}
+
 void TUploadProgressBar::Show(std::size_t sent, std::size_t total) {
-  Draw(UploadProgressLine(sent, total, bitsPerSecond_));
+  Draw(UploadProgressLine(sent, total, bitsPerSecond_, room_));
 }
 
 void TUploadProgressBar::Finish(std::size_t sent, double seconds) {
@@ -55,7 +80,8 @@ void TUploadProgressBar::Finish(std::size_t sent, double seconds) {
   drawn_ = 0;
 }
 
-void TUploadProgressBar::Draw(const std::string& line) {
+void TUploadProgressBar::Draw(std::string line) {
+  if (line.size() > room_) line.resize(room_);
   // Blanks over what a longer line before left on screen.
   const std::size_t pad = drawn_ > line.size() ? drawn_ - line.size() : 0;
   std::fprintf(to_, "\r%s%s", line.c_str(), std::string(pad, ' ').c_str());

@@ -27,7 +27,8 @@ int RunSend(const TCliArgs& args) {
     services.openPort = [path = args.Value("device")](int) { return OpenPanelDevice(path); };
 
   std::optional<TUploadProgressBar> bar;
-  if (!args.Has("quiet") && IsTerminal(stderr)) bar.emplace(stderr, BarSpeed(panel.link));
+  if (!args.Has("quiet") && IsTerminal(stderr))
+    bar.emplace(stderr, BarSpeed(panel.link), TerminalColumns(stderr));
   std::size_t sent = 0;
   const auto start = std::chrono::steady_clock::now();
   TUploadResult result;
