@@ -34,7 +34,9 @@ std::string UsageLine(const TVerb& verb, const TUsageStyle& style) {
   bool bracketed = false;
   for (const TOption& o : verb.options) {
     if (!inGroup) bracketed = !o.required;
-    line += " " + (!inGroup && bracketed ? style.mark("[") : "") + UsageEntry(o, style);
+    line += ' ';
+    if (!inGroup && bracketed) line += style.mark("[");
+    line += UsageEntry(o, style);
     inGroup = o.joinsNext;
     if (!inGroup && bracketed) line += style.mark("]");
   }
