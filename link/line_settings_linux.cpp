@@ -8,6 +8,7 @@
 #include <sys/sysmacros.h>
 
 #include "link/link_error.h"
+#include "link/speed_text.h"
 #include "os/device_posix.h"
 
 namespace {
@@ -17,11 +18,6 @@ void Ioctl(int fd, unsigned long request, termios2& t, const char* action, const
   do rc = ::ioctl(fd, request, &t);
   while (rc != 0 && errno == EINTR);
   if (rc != 0) throw PortSystemError(action, portName, errno);
-}
-
-bool SpeedClose(unsigned got, int wanted) {
-  const std::int64_t diff = std::int64_t{got} - wanted;
-  return (diff < 0 ? -diff : diff) * 50 <= wanted;
 }
 
 }  // namespace
@@ -44,7 +40,7 @@ void ApplyLinuxLineSettings(int fd, const std::string& portName, int speed, TPar
 
   termios2 back{};
   Ioctl(fd, TCGETS2, back, "read the settings of", portName);
-  if (!SpeedClose(back.c_ospeed, speed)) throw ELinkError(noSpeed);
+  if (!SpeedWithinTolerance(back.c_ospeed, speed)) throw ELinkError(noSpeed);
   if ((back.c_cflag & (CSIZE | CSTOPB)) != CS8)
     throw ELinkError(portName + " does not accept 8 data bits and one stop bit");
   const tcflag_t checked = (parityEnableKept ? PARENB : 0) | CMSPAR | PARODD;

@@ -47,3 +47,8 @@ int SpeedFromText(std::string_view text) {
   if (value >= kLimit) return fail();
   return static_cast<int>(value);
 }
+
+bool SpeedWithinTolerance(unsigned got, int wanted) {
+  const std::int64_t diff = std::int64_t{got} - wanted;
+  return (diff < 0 ? -diff : diff) * 50 <= wanted;
+}

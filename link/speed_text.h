@@ -10,3 +10,8 @@
 // characters, trailing spaces, an empty text, a prefix or sign without
 // digits) throws EConvertError "'<text>' is not a valid integer value".
 int SpeedFromText(std::string_view text);
+
+// Whether a driver's or a server's `got` bit/s is close enough to the
+// `wanted` speed: within 2 % (what a UART's clock divides to; the far end
+// copes with that).
+bool SpeedWithinTolerance(unsigned got, int wanted);

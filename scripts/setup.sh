@@ -20,11 +20,12 @@ window=(
 # unifont brings GNU Unifont's .hex source, which the page tests check the
 # drawn glyphs against; the Windows window's tests run in an Xvfb display,
 # with Wine's own fonts for the caption buttons. devscripts has hardening-check,
-# which the package test runs.
+# which the package test runs. The uploads through a network serial server go
+# through ser2net, whose writes and parity changes on its line strace records.
 testing=(
   libgtest-dev libgmock-dev libbenchmark-dev
   g++-mingw-w64-x86-64-posix googletest wine64 wine zip xvfb fonts-wine
-  unifont clang-format devscripts
+  unifont clang-format devscripts ser2net strace
 )
 # The Debian package: CPack's dependency list through dpkg-shlibdeps.
 packaging=(
@@ -82,3 +83,10 @@ echo "Setting up for '$1': ${missing[*]}"
 "${apt[@]}" install --no-install-recommends --assume-no "${missing[@]}" 2>/dev/null |
   grep -E '^[0-9]+ upgraded|^Need to get|^After this operation' || true
 "${apt[@]}" install -y --no-install-recommends "${missing[@]}"
+# Debian starts ser2net's own service, which serves /dev/ttyS0 (on some
+# machines the console) on localhost; the tests start ser2net themselves.
+if [[ " ${missing[*]} " == *" ser2net "* ]] && command -v systemctl >/dev/null; then
+  if "${sudo[@]}" systemctl disable --now ser2net.service >/dev/null 2>&1; then
+    echo "ser2net's own service is stopped and disabled: the tests start their own"
+  fi
+fi

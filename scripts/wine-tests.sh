@@ -213,6 +213,33 @@ check_upload() {
 }
 check_upload "$tmp/send"
 
+# The same upload through ser2net, a network serial server (RFC 2217) on
+# 127.0.0.1 whose line is a pseudo-terminal; ser2net is stopped on every way
+# out, by timeout at the latest.
+mkdir "$tmp/net"
+settings 5 1 >"$tmp/net/zhiban.ini"
+port=$((20000 + RANDOM % 20000))
+while grep -q ":$(printf %04X $port) 00000000:0000 0A" /proc/net/tcp; do port=$((port + 1)); done
+report=$("$linux/bin/pty_capture" "$tmp/net-line" "$tmp/net/line.bin" -- sh -c '
+  timeout --foreground -s KILL 60 ser2net -n -u -Y "connection: &panel#  accepter: telnet(rfc2217),tcp,127.0.0.1,$3#  connector: serialdev,$4,57600n81,local" >"$1/ser2net.log" 2>&1 &
+  server=$!
+  for i in $(seq 500); do
+    grep -q ":$(printf %04X "$3") 00000000:0000 0A" /proc/net/tcp && break
+    sleep 0.01
+  done
+  (cd "$1" && wine "$2" send --device "rfc2217://127.0.0.1:$3"; status=$?; wineserver -w; exit $status)
+  status=$?
+  kill $server
+  wait $server
+  exit $status' sh "$tmp/net" "$bin/orvessa-cli.exe" "$port" "$tmp/net-line")
+status=$?
+check "send to rfc2217://127.0.0.1:$port through ser2net ended with status $status ($(cat "$tmp/net/ser2net.log"))" \
+  test "$status" -eq 0
+parity=$(sed -n 's/^parity://p' <<<"$report")
+check "through ser2net the address went out with mark parity and the rest with space:$parity" \
+  grep -Eqx ' none@0 mark@[01] space@[0-9]+( none@[0-9]+)?' <<<"$parity"
+check_upload "$tmp/net"
+
 # The window, in a display and a prefix of its own.
 source "$root/scripts/wine-window-tests.sh"
 run_window_tests

@@ -1,6 +1,7 @@
 #include <chrono>
 #include <optional>
 
+#include "link/rfc2217_port.h"
 #include "link/speed_text.h"
 #include "link/upload.h"
 #include "tools/orvessa-cli/cli.h"
@@ -24,7 +25,9 @@ int RunSend(const TCliArgs& args) {
   TCliPanel panel = LoadCliPanel(args);
   TUploadServices services = SystemUploadServices();
   if (args.Has("device"))
-    services.openPort = [path = args.Value("device")](int) { return OpenPanelDevice(path); };
+    services.openPort = [path = args.Value("device")](int) {
+      return IsRfc2217Device(path) ? OpenRfc2217Device(path) : OpenPanelDevice(path);
+    };
 
   std::optional<TUploadProgressBar> bar;
   if (!args.Has("quiet") && IsTerminal(stderr))
