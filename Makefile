@@ -84,17 +84,22 @@ $(WINDOWS_BUILD)/build.ninja: Makefile
 windows: setup-test $(WINDOWS_BUILD)/build.ninja
 	cmake --build $(WINDOWS_BUILD)
 
-# What a Windows user needs: the program, the tool, the page font they fall back to, a
-# README and the licences, the texts with Windows line ends (zip -l).
+# What a Windows user needs, the same in the zip and the installer (dist/): the
+# program, the tool, the page font they fall back to, a README and the licences,
+# the texts with Windows line ends. dist-files.nsh names them for the installer.
+CRLF := sed 's/\r*$$/\r/'
 windows-dist: windows
-	rm -rf $(WINDOWS_BUILD)/orvessa-cli-windows.zip $(WINDOWS_BUILD)/dist
+	rm -rf $(WINDOWS_BUILD)/orvessa-cli-windows.zip $(WINDOWS_BUILD)/orvessa-*-setup.exe $(WINDOWS_BUILD)/dist
 	mkdir -p $(WINDOWS_BUILD)/dist
-	cp packaging/windows/README.txt $(WINDOWS_BUILD)/dist/
-	cp LICENSE $(WINDOWS_BUILD)/dist/LICENSE.txt
-	cat /usr/share/doc/fonts-unifont/copyright /usr/share/common-licenses/GPL-2 >$(WINDOWS_BUILD)/dist/unifont-LICENSE.txt
-	cd $(WINDOWS_BUILD)/bin && zip -q ../orvessa-cli-windows.zip orvessa.exe orvessa-cli.exe unifont.otf
-	cd $(WINDOWS_BUILD)/dist && zip -q -l ../orvessa-cli-windows.zip README.txt LICENSE.txt unifont-LICENSE.txt
-	@echo "$(WINDOWS_BUILD)/orvessa-cli-windows.zip"
+	cp $(addprefix $(WINDOWS_BUILD)/bin/,orvessa.exe orvessa-cli.exe unifont.otf) $(WINDOWS_BUILD)/dist/
+	$(CRLF) packaging/windows/README.txt >$(WINDOWS_BUILD)/dist/README.txt
+	$(CRLF) LICENSE >$(WINDOWS_BUILD)/dist/LICENSE.txt
+	cat /usr/share/doc/fonts-unifont/copyright /usr/share/common-licenses/GPL-2 | $(CRLF) \
+	  >$(WINDOWS_BUILD)/dist/unifont-LICENSE.txt
+	cd $(WINDOWS_BUILD)/dist && zip -q ../orvessa-cli-windows.zip * && \
+	  for f in *; do printf '$${DIST_FILE} "%s"\n' "$$f"; done >../dist-files.nsh
+	cd $(WINDOWS_BUILD) && makensis -V2 -WX -INPUTCHARSET UTF8 orvessa.nsi
+	@ls $(WINDOWS_BUILD)/orvessa-cli-windows.zip $(WINDOWS_BUILD)/orvessa-*-setup.exe
 
 # Every folder the targets above make.
 clean:

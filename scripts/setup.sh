@@ -20,12 +20,13 @@ window=(
 # unifont brings GNU Unifont's .hex source, which the page tests check the
 # drawn glyphs against; the Windows window's tests run in an Xvfb display,
 # with Wine's own fonts for the caption buttons. devscripts has hardening-check,
-# which the package test runs. The uploads through a network serial server go
-# through ser2net, whose writes and parity changes on its line strace records.
+# which the package test runs; nsis makes the Windows installer, tested under
+# Wine. The uploads through a network serial server go through ser2net, whose
+# writes and parity changes on its line strace records.
 testing=(
   libgtest-dev libgmock-dev libbenchmark-dev
   g++-mingw-w64-x86-64-posix googletest wine64 wine zip xvfb fonts-wine
-  unifont clang-format devscripts ser2net strace
+  unifont clang-format devscripts nsis ser2net strace
 )
 # The Debian package: CPack's dependency list through dpkg-shlibdeps.
 packaging=(

@@ -2,9 +2,9 @@
 # The Windows build under Wine, after the Linux tests: the core test
 # programs; the GBK tables, the page font and orvessa-cli.exe's frames,
 # stream, settings, set, export and import against the Linux build's, byte
-# for byte; and an
-# upload through a pseudo-terminal that Wine takes for COM5. What Wine
-# cannot show is tested on Linux only (see tests/link/win32_port_test.cpp).
+# for byte; an upload through a pseudo-terminal that Wine takes for COM5;
+# the window; the installer and its uninstaller. What Wine cannot show is
+# tested on Linux only (see tests/link/win32_port_test.cpp).
 # Ends with "wine: N passed, M failed" and fails when anything failed.
 #
 #   scripts/wine-tests.sh [LINUX_BUILD_DIR]     (default: build)
@@ -33,7 +33,7 @@ finish() {
   exit
 }
 
-make -C "$root" --no-print-directory windows || { fail "the Windows build"; finish; }
+make -C "$root" --no-print-directory windows-dist >/dev/null || { fail "the Windows build"; finish; }
 cmake --build "$linux" --target orvessa-cli page_font_dump pty_capture png_rgb ||
   { fail "the Linux build"; finish; }
 
@@ -240,9 +240,12 @@ check "through ser2net the address went out with mark parity and the rest with s
   grep -Eqx ' none@0 mark@[01] space@[0-9]+( none@[0-9]+)?' <<<"$parity"
 check_upload "$tmp/net"
 
-# The window, in a display and a prefix of its own.
+# The window, in a display and a prefix of its own; then the installer, in
+# that display and a prefix of its own.
 source "$root/scripts/wine-window-tests.sh"
+source "$root/scripts/wine-install-tests.sh"
 run_window_tests
+run_install_tests
 stop_window_session
 
 finish

@@ -1,0 +1,182 @@
+# The installer under Wine; sourced by scripts/wine-tests.sh after the window
+# tests, whose display it uses (and their check, pass, fail, end_pid, $tmp,
+# $bin and $linux).
+#
+# A fresh prefix of its own in build-windows/install-prefix, made anew each
+# run: its serial ports reach no device (scripts/wine-ports.sh), its user's
+# folders are folders of the prefix instead of links to $HOME, and Wine's
+# menu builder is off, so no shortcut reaches the desktop outside it.
+
+install_prefix=$root/build-windows/install-prefix
+install_server_pid=
+
+# in_install_prefix COMMAND...: runs COMMAND with the prefix's Wine set-up.
+in_install_prefix() {
+  WINEPREFIX=$install_prefix WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" \
+    XDG_DATA_HOME=$install_prefix/xdg-data XDG_CONFIG_HOME=$install_prefix/xdg-config "$@"
+}
+start_install_server() {
+  in_install_prefix wineserver -f &
+  install_server_pid=$!
+}
+# stop_install_server: ends the prefix's programs and its wineserver, which
+# saves the registry first.
+stop_install_server() {
+  [[ -n $install_server_pid ]] || return 0
+  in_install_prefix wineserver -k 2>/dev/null
+  end_pid "$install_server_pid"
+  install_server_pid=
+}
+
+# user_folders_stay_inside: no folder of the prefix's users is a link.
+user_folders_stay_inside() {
+  local entry
+  for entry in "$install_prefix"/drive_c/users/*/*; do
+    [[ -L $entry ]] && return 1
+  done
+  return 0
+}
+
+# not_registered KEY [/v NAME]: the prefix's registry has no such key or value.
+not_registered() {
+  ! in_install_prefix wine reg query "$@" >/dev/null 2>&1
+}
+
+# unix_path WINDOWS_PATH: where a path of the prefix's drive C is.
+unix_path() {
+  local path=${1#[Cc]:}
+  printf '%s/drive_c%s' "$install_prefix" "${path//\\//}"
+}
+
+run_install_tests() {
+  local started=$SECONDS
+  trap 'stop_install_server; stop_window_session; rm -rf "$tmp"' EXIT
+  [[ -n ${DISPLAY:-} ]] || { fail "the installer tests have no display"; return; }
+  local version setup
+  version=$("$linux/bin/orvessa-cli" --version | sed 's/^orvessa-cli //')
+  setup=$root/build-windows/orvessa-$version-setup.exe
+  check "no $setup" test -f "$setup"
+  [[ -f $setup ]] || return
+
+  # The last run's prefix, kept to look into, goes while this one is made.
+  local clearing=
+  if [[ -e $install_prefix ]]; then
+    rm -rf "$install_prefix.old"
+    mv "$install_prefix" "$install_prefix.old"
+    rm -rf "$install_prefix.old" &
+    clearing=$!
+  fi
+  mkdir -p "$install_prefix"
+  start_install_server
+  in_install_prefix wineboot --init >/dev/null 2>&1 || { fail "making the installer's Wine prefix"; return; }
+  ports_reg "$install_prefix/com5-line" >"$tmp/install-ports.reg"
+  in_install_prefix wine regedit /S "$(in_install_prefix winepath -w "$tmp/install-ports.reg")" 2>/dev/null
+  stop_install_server
+  fence_dosdevices "$install_prefix"
+  local entry
+  for entry in "$install_prefix"/drive_c/users/*/*; do
+    [[ -L $entry ]] && rm "$entry" && mkdir "$entry"
+  done
+  start_install_server
+  check "a serial port of the installer's prefix may reach a device" \
+    ports_reach_no_device "$install_prefix" "$install_prefix/com5-line"
+  check "a user folder of the installer's prefix leads out of it" user_folders_stay_inside
+  ports_reach_no_device "$install_prefix" "$install_prefix/com5-line" && user_folders_stay_inside || return
+
+  local program_files appdata profile
+  { read -r program_files && read -r appdata && read -r profile; } < <(
+    in_install_prefix wine cmd /c 'echo %ProgramW6432%&echo %APPDATA%&echo %USERPROFILE%' | tr -d '\r')
+  local installed=$program_files\\Orvessa settings=$appdata\\Orvessa
+  local links=("$appdata\\Microsoft\\Windows\\Start Menu\\Programs\\Orvessa.lnk" "$profile\\Desktop\\Orvessa.lnk")
+  local installed_dir settings_dir
+  installed_dir=$(unix_path "$installed")
+  settings_dir=$(unix_path "$settings")
+  local key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Orvessa'
+  local task_file="$install_prefix/drive_c/windows/system32/tasks/Orvessa daily send"
+  run_setup() { in_install_prefix wine "$setup" /S "$@"; }
+
+  # A fresh install with every part.
+  run_setup /TASK
+  check "the silent install ended with status $?" test $? -eq 0
+  check "the installed files differ from the zip's" \
+    diff -r -x uninstall.exe "$root/build-windows/dist" "$installed_dir"
+  check "no uninstaller" test -f "$installed_dir/uninstall.exe"
+  local registered
+  registered=$(in_install_prefix wine reg query "$key" 2>/dev/null | tr -d '\r')
+  local value
+  # name|type|data, as reg query shows them.
+  for value in "DisplayName|REG_SZ|Orvessa" "DisplayVersion|REG_SZ|$version" "Publisher|REG_SZ|Orvessa" \
+    "UninstallString|REG_SZ|\"$installed\\uninstall.exe\"" \
+    "QuietUninstallString|REG_SZ|\"$installed\\uninstall.exe\" /S" "DailySendTask|REG_DWORD|0x1"; do
+    check "Add/Remove Programs lacks '$value' in: $registered" \
+      grep -qxF "    ${value//|/    }" <<<"$registered"
+  done
+  check "no scheduled task" test -f "$task_file"
+  check "the settings folder was not made" test -d "$settings_dir"
+
+  local link probe
+  for link in "${links[@]}"; do
+    probe=$(in_install_prefix wine "$bin/shortcut_probe.exe" "$link" 2>&1 | tr -d '\r')
+    check "the shortcut $link: $probe" \
+      test "$probe" == "target=$installed\\orvessa.exe"$'\n'"arguments="$'\n'"directory=$settings"
+  done
+
+  # The window started through the Start-menu shortcut keeps its settings there.
+  probe=$(in_install_prefix wine "$bin/shortcut_probe.exe" "${links[0]}" --open 2>&1 | tr -d '\r')
+  check "the window through the shortcut: $probe" grep -qx 'exit=0' <<<"$probe"
+  local saved
+  saved=$(cd "$install_prefix/drive_c" && find . -iname zhiban.ini)
+  check "the window saved zhiban.ini in '$saved', not in the settings folder" \
+    test "$saved" == "./${settings_dir#"$install_prefix"/drive_c/}/zhiban.ini"
+  cp "$settings_dir/zhiban.ini" "$tmp/window-saved.ini"
+
+  # An older copy's zhiban.ini comes along unless the settings folder has one:
+  # from the folder named, else from the folder installed into.
+  mkdir -p "$install_prefix/drive_c/Duty"
+  printf '1\r\n0\r\nolder copy\r\n' >"$install_prefix/drive_c/Duty/zhiban.ini"
+  run_setup /FROM='C:\Duty'
+  check "an install over settings of the user's own replaced them" cmp "$tmp/window-saved.ini" "$settings_dir/zhiban.ini"
+  rm "$settings_dir/zhiban.ini"
+  printf '2\r\n1\r\nin the folder installed into\r\n' >"$installed_dir/zhiban.ini"
+  run_setup /FROM='C:\Duty'
+  check "the named folder's zhiban.ini was not copied" \
+    cmp "$install_prefix/drive_c/Duty/zhiban.ini" "$settings_dir/zhiban.ini"
+
+  # The uninstaller removes what was installed and leaves the user's files.
+  local name
+  for name in zhiban.ini.bak rota.csv; do
+    printf 'kept\r\n' >"$settings_dir/$name"
+    printf 'kept\r\n' >"$installed_dir/$name"
+  done
+  (cd "$settings_dir" && sha256sum * >"$tmp/settings.sha256")
+  in_install_prefix wine "$installed_dir/uninstall.exe" /S
+  # It goes on in a copy of itself, whose last step removes the key.
+  local waited=0
+  while ! not_registered "$key" && ((waited < 100)); do
+    sleep 0.2
+    waited=$((waited + 1))
+  done
+  check "the uninstaller left in the folder installed into: $(LC_ALL=C ls "$installed_dir" | tr '\n' ' ')" \
+    test "$(LC_ALL=C ls "$installed_dir" | tr '\n' ' ')" == "rota.csv zhiban.ini zhiban.ini.bak "
+  check "the uninstaller changed the settings folder" \
+    sh -c 'cd "$1" && ls | wc -l | grep -qx 3 && sha256sum -c --quiet "$2"' sh "$settings_dir" "$tmp/settings.sha256"
+  for link in "${links[@]}"; do
+    check "the uninstaller left $link" test ! -e "$(unix_path "$link")"
+  done
+  check "the uninstaller left the scheduled task" test ! -e "$task_file"
+  check "the uninstaller left its key" not_registered "$key"
+
+  # Where schtasks is missing the daily send is skipped; the settings of the
+  # copy uninstalled before come along.
+  rm "$settings_dir/zhiban.ini" "$install_prefix/drive_c/windows/system32/schtasks.exe"
+  run_setup /TASK
+  check "the install without schtasks ended with status $?" test $? -eq 0
+  check "no task, yet one recorded" not_registered "$key" /v DailySendTask
+  check "the zhiban.ini the uninstaller left was not copied" \
+    cmp "$installed_dir/zhiban.ini" "$settings_dir/zhiban.ini"
+  check "Wine's menu builder ran (outside the prefix it would reach the desktop)" \
+    test ! -e "$install_prefix/xdg-data"
+  stop_install_server
+  [[ -n $clearing ]] && wait "$clearing"
+  echo "wine: the installer tests took $((SECONDS - started)) s"
+}
