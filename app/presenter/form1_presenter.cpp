@@ -144,8 +144,10 @@ TLinkSettings TForm1Presenter::Link() const {
 void TForm1Presenter::Show(const TDutyRoster& roster, const TLinkSettings& link) {
   for (int i = 0; i < TDutyRoster::kLines; ++i) {
     linesShown_[i] = roster.LineAt(i);
-    textsShown_[i] = GbkToUtf16(linesShown_[i]);
-    view_.SetRosterLineText(i, textsShown_[i]);
+    view_.SetRosterLineText(i, GbkToUtf16(linesShown_[i]));
+    // What the edit holds, which may be less than it was given: the Windows
+    // edit ends a text at a NUL.
+    textsShown_[i] = view_.RosterLineText(i);
   }
   view_.SetPortPosition(link.PortNumber());
   view_.SelectSpeed(link.SpeedChoice());

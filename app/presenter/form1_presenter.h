@@ -89,10 +89,11 @@ class TForm1Presenter {
   // "Panel shows 16 of N cells".
   static std::u16string LineCutNote(int cells);
 
-  // The roster and link settings the controls hold. A roster line whose text
-  // is still the text last shown from the presenter keeps the exact bytes
-  // that text came from (bytes that begin no GBK character included); an
-  // edited line is the GBK of its text, "?" for what GBK cannot hold. The
+  // The roster and link settings the controls hold. A roster line whose edit
+  // still holds what it held when the presenter last showed the line keeps
+  // the exact bytes shown (bytes that begin no GBK character, a NUL the edit
+  // cannot hold, included); an edited line is the GBK of its text, "?" for
+  // what GBK cannot hold. The
   // port number is the position the spin control reports.
   TDutyRoster Roster() const;
   TLinkSettings Link() const;

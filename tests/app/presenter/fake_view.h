@@ -36,9 +36,12 @@ class TFakeView final : public TForm1View {
   std::vector<std::uint8_t> picture;                             // RGB bytes of the canvas last shown
   std::vector<std::pair<std::u16string, std::u16string>> boxes;  // caption, text
   bool busy = false;
+  bool endsTextAtNul = false;  // as the Windows edit does
 
   std::u16string RosterLineText(int index) const override { return lines.at(index); }
-  void SetRosterLineText(int index, const std::u16string& text) override { lines.at(index) = text; }
+  void SetRosterLineText(int index, const std::u16string& text) override {
+    lines.at(index) = endsTextAtNul ? text.substr(0, text.find(u'\0')) : text;
+  }
   int PortPosition() const override {
     position = SpinPosition(edit1, position, TLinkSettings::kMinPort, TLinkSettings::kMaxPort);
     return position;

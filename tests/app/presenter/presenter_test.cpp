@@ -115,6 +115,29 @@ TEST_F(PresenterTest, UnEditedLinesKeepTheirBytesEditedOnesAreGbk) {
   EXPECT_EQ(Ini(), FormatSettings(expected, link));
 }
 
+// A NUL read from the file stays in an unedited line, whether the edit holds
+// it (Qt) or ends the text there (Windows).
+TEST_F(PresenterTest, UnEditedLinesKeepANulEditedOnesWhatTheEditHolds) {
+  for (const bool endsTextAtNul : {false, true}) {
+    SCOPED_TRACE(endsTextAtNul ? "the edit ends a text at a NUL" : "the edit holds a NUL");
+    TDutyRoster roster;
+    roster.SetLineAt(0, std::string("a\0b", 3));
+    roster.SetLineAt(1, std::string("\0", 1));
+    roster.SetLineAt(2, std::string("c\0d", 3));
+    TLinkSettings link;
+    Ini() = FormatSettings(roster, link);
+    view_.endsTextAtNul = endsTextAtNul;
+    Create();
+    EXPECT_EQ(view_.lines[0], endsTextAtNul ? u"a" : std::u16string(u"a\0b", 3));
+    view_.lines[2] = u"cd";
+    ASSERT_TRUE(presenter_->FormClose());
+
+    TDutyRoster expected = roster;
+    expected.SetLineAt(2, "cd");
+    EXPECT_EQ(Ini(), FormatSettings(expected, link));
+  }
+}
+
 TEST_F(PresenterTest, SendUploadsWhileBusyAndShowsSundaysPage) {
   Create();
   view_.lines[TDutyRoster::kLines - 4] = u"星期日值班 张三";
