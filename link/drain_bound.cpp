@@ -23,5 +23,5 @@ std::chrono::milliseconds DrainBound(std::size_t bytes, int speed) {
 ELinkError LineDidNotDrain(const std::string& portName, std::chrono::milliseconds bound) {
   const long long seconds = std::max<long long>(1, (bound.count() + 500) / 1000);
   return ELinkError("Cannot write to " + portName + ": the line did not drain in " + std::to_string(seconds) +
-                    " s; is hardware flow control on?");
+                    " s; hardware flow control may be holding it back");
 }

@@ -17,7 +17,7 @@ enum class TParity { Mark, Space };
 // exclusive mode can open it meanwhile. Used for writing only. Every wait is
 // bounded: a line that does not drain within three times its line time plus
 // two seconds gives ELinkError "Cannot write to com1: the line did not drain
-// in N s; is hardware flow control on?". Destroying it closes it.
+// in N s; hardware flow control may be holding it back". Destroying it closes it.
 class TPanelPort {
  public:
   virtual ~TPanelPort() = default;

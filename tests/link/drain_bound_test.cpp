@@ -22,7 +22,7 @@ TEST(DrainBound, IsThreeLineTimesPlusTwoSeconds) {
     EXPECT_EQ(DrainBound(c.bytes, c.speed).count(), c.boundMs);
     EXPECT_EQ(LineDidNotDrain("com1", DrainBound(c.bytes, c.speed)).what(),
               std::string("Cannot write to com1: the line did not drain in ") + c.said +
-                  "; is hardware flow control on?");
+                  "; hardware flow control may be holding it back");
   }
 }
 

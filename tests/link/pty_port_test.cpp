@@ -294,8 +294,8 @@ TEST_F(PtyPortTest, LineThatDoesNotDrainEndsTheUploadWithinItsBound) {
   }
   const auto took = std::chrono::steady_clock::now() - start;
   // The address character at 57,600 bit/s: 3 x 0.2 ms + 2 s.
-  EXPECT_EQ(message,
-            "Cannot write to " + path_ + ": the line did not drain in 2 s; is hardware flow control on?");
+  EXPECT_EQ(message, "Cannot write to " + path_ +
+                         ": the line did not drain in 2 s; hardware flow control may be holding it back");
   EXPECT_GE(took, std::chrono::seconds(2));
   EXPECT_LT(took, std::chrono::seconds(4));
   // Closed, and not locked against the next try.

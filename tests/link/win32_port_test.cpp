@@ -263,7 +263,9 @@ TEST(Win32Port, LineThatDoesNotDrainFailsWithinItsBound) {
       }
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
-    EXPECT_EQ(message, "Cannot write to com3: the line did not drain in 2 s; is hardware flow control on?");
+    EXPECT_EQ(
+        message,
+        "Cannot write to com3: the line did not drain in 2 s; hardware flow control may be holding it back");
     ASSERT_GE(log->calls.size(), 2u);
     EXPECT_EQ(log->calls[log->calls.size() - 2], "purge");
   }
