@@ -1,7 +1,8 @@
 // Feeds any bytes to the spreadsheet reader: it must never crash or read out
-// of bounds; what it parses must come back the same once written; and a
-// roster it accepts must come back equal through a UTF-8 file, while a file
-// it refuses leaves the roster as it was.
+// of bounds; what it parses must come back the same once written; a file it
+// refuses leaves the roster as it was. A roster it accepts must come back
+// equal through a GBK file, and through a UTF-8 file when the export loses
+// nothing.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -35,9 +36,16 @@ void CheckRosterComesBack(std::string_view bytes) {
     if (!(roster == before)) std::abort();
     return;
   }
+  // A throw ends the run too.
   TDutyRoster again;
-  RosterFromCsv(RosterToCsv(roster, TCsvEncoding::Utf8), again);  // a throw ends the run too
+  RosterFromCsv(RosterToCsv(roster, TCsvEncoding::Gbk), again, TCsvEncoding::Gbk);
   if (!(again == roster)) std::abort();
+  std::vector<TCsvLoss> losses;
+  const std::string utf8 = RosterToCsv(roster, TCsvEncoding::Utf8, &losses);
+  if (!losses.empty()) return;
+  TDutyRoster fromUtf8;
+  RosterFromCsv(utf8, fromUtf8);
+  if (!(fromUtf8 == roster)) std::abort();
 }
 
 }  // namespace

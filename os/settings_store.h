@@ -11,6 +11,8 @@ class TSettingsStore {
  public:
   // A settings file is a few KB; one beyond this is no roster.
   static constexpr std::size_t kMaxSettingsBytes = 1 << 20;
+  // The system text of the "I/O error 223" for a file beyond it.
+  static constexpr char kTooLargeText[] = "more than 1 MiB";
 
   virtual ~TSettingsStore() = default;
 
@@ -42,7 +44,8 @@ class TSettingsStore {
   //   every link sees the new content.
   // - Anything else that exists (a device, a FIFO, a terminal, or a link to
   //   one) is written in place as any program writes to it; a FIFO nobody
-  //   reads fails at once rather than waiting.
+  //   reads fails at once rather than waiting, with the system text
+  //   "nothing reads from this FIFO".
   // A file-size limit fails the write ("I/O error 223") rather than ending
   // the program. Temporary files left by a process that no longer runs are
   // removed. Throws EInOutError, with "File access denied" for a directory

@@ -135,10 +135,10 @@ std::optional<std::string> TPosixSettingsStore::ReadFile(const std::string& path
   if (::fstat(fd.Get(), &st) != 0) ThrowRead(errno);
   if (!S_ISREG(st.st_mode)) return std::nullopt;
   if (static_cast<unsigned long long>(st.st_size) > kMaxSettingsBytes)
-    throw EInOutError(EInOutError::kFileTooLarge);
+    throw EInOutError(EInOutError::kFileTooLarge, kTooLargeText);
   // One byte beyond the limit tells a file that grew meanwhile.
   std::string bytes = ReadUpTo(fd.Get(), kMaxSettingsBytes + 1);
-  if (bytes.size() > kMaxSettingsBytes) throw EInOutError(EInOutError::kFileTooLarge);
+  if (bytes.size() > kMaxSettingsBytes) throw EInOutError(EInOutError::kFileTooLarge, kTooLargeText);
   if (fd.Close() != 0) ThrowRead(errno);
   return bytes;
 }
@@ -155,7 +155,14 @@ void TPosixSettingsStore::RewriteInPlace(const std::string& path, std::string_vi
   // Not O_NONBLOCK for a regular file, which it does not concern; for the
   // rest it keeps a FIFO nobody reads from waiting for ever (ENXIO).
   TUniqueFd fd = OpenFd(path, regular ? O_WRONLY | O_TRUNC : O_WRONLY | O_NONBLOCK);
-  if (!fd.IsOpen()) ThrowWrite(errno);
+  if (!fd.IsOpen()) {
+    const int err = errno;
+    struct stat st {};
+    // The system's "No such device or address" says nothing useful here.
+    if (err == ENXIO && ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode))
+      throw EInOutError(EInOutError::kUnmapped, "nothing reads from this FIFO");
+    ThrowWrite(err);
+  }
   if (!regular) {
     // Written as any program writes to it, waiting while a reader is slow.
     const int flags = ::fcntl(fd.Get(), F_GETFL);

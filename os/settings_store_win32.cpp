@@ -133,10 +133,10 @@ std::optional<std::string> TWin32SettingsStore::ReadFile(const std::string& path
   }
   if (::GetFileSizeEx(h, &size) && static_cast<unsigned long long>(size.QuadPart) > kMaxSettingsBytes) {
     Close(h);
-    throw EInOutError(EInOutError::kFileTooLarge);
+    throw EInOutError(EInOutError::kFileTooLarge, kTooLargeText);
   }
   std::string bytes = ReadUpTo(h, kMaxSettingsBytes + 1);
-  if (bytes.size() > kMaxSettingsBytes) throw EInOutError(EInOutError::kFileTooLarge);
+  if (bytes.size() > kMaxSettingsBytes) throw EInOutError(EInOutError::kFileTooLarge, kTooLargeText);
   return bytes;
 }
 

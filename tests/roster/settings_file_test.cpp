@@ -575,7 +575,7 @@ TEST_F(SettingsFileTest, FifoOrTerminalNamedLikeTheFileIsNoFile) {
     SaveSettings(roster, link);
     ADD_FAILURE() << "saved into a FIFO nobody reads";
   } catch (const EInOutError& e) {
-    EXPECT_EQ(e.SystemText(), std::strerror(ENXIO));
+    EXPECT_EQ(e.what(), std::string("I/O error: nothing reads from this FIFO"));
   }
   EXPECT_TRUE(fs::is_fifo(kSettingsFileName));
   EXPECT_EQ(Entries(), std::set<std::string>{kSettingsFileName});

@@ -65,8 +65,12 @@ TEST_F(ExchangeVerbTest, BadRowsAreRefusedWithTheirPlaceAndTheFileStays) {
       {kHeader + "1,a\r\n2,b\r\n", "orvessa-cli import: in.csv: row 4, column 1: no row for 星期三\n"},
       {kHeader + "1,a,b,c,d,fifth\r\n",
        "orvessa-cli import: in.csv: row 2, column 6: a day has four lines: nothing may follow the fourth\n"},
-      {kHeader + "1,\"two\r\nlines\"\r\n",
-       "orvessa-cli import: in.csv: row 2, column 2: a roster line cannot hold a line break\n"},
+      {kHeader + "1,a\001b\r\n",
+       "orvessa-cli import: in.csv: row 2, column 2: a roster line cannot hold the control character "
+       "U+0001\n"},
+      {kHeader + "星期一,值班,caf\xe9\r\n",
+       "orvessa-cli import: in.csv: row 2, column 3: byte 0xE9 at offset 49 is not UTF-8, though most of the "
+       "file is: save it as UTF-8 again, or give --encoding gbk if it is GBK\n"},
       {kBom + kHeader + "1,ok,\"x\"y\r\n",
        "orvessa-cli import: in.csv: row 2, column 3: text after a closing quote\n"},
       {kHeader + "1,\xe2\x82\xac,\xe2\x99\xa5\r\n",
@@ -84,6 +88,86 @@ TEST_F(ExchangeVerbTest, BadRowsAreRefusedWithTheirPlaceAndTheFileStays) {
   const TRun missing = Run("import --csv none.csv");
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.err, "orvessa-cli import: cannot read none.csv: no such file\n");
+}
+
+// Standard input, an encoding said outright, a line break in a cell.
+TEST_F(ExchangeVerbTest, ImportReadsStandardInputInTheEncodingGiven) {
+  // 值班 in GBK, of which the first two bytes pass for UTF-8 as well.
+  const std::string gbk = "day\r\n1,\xd6\xb5\xb0\xe0,\"two\r\nlines\"\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n";
+  std::string ini = "6\r\n1\r\n\xd6\xb5\xb0\xe0\r\ntwo  lines\r\n";
+  for (int i = 2; i < 28; ++i) ini += "\r\n";
+  WriteFile("in.csv", gbk);
+  for (const char* args : {"import --csv - --encoding gbk <in.csv", "import --encoding gbk --csv in.csv",
+                           "import --csv - <in.csv"}) {
+    SCOPED_TRACE(args);
+    WriteSettings(StartIni());
+    const TRun run = Run(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Slurp("zhiban.ini"), ini);
+  }
+  // Told UTF-8, it is refused where it is no UTF-8.
+  WriteSettings(StartIni());
+  const TRun utf8 = Run("import --csv - --encoding utf-8 <in.csv");
+  EXPECT_EQ(utf8.status, 1);
+  EXPECT_EQ(utf8.err,
+            "orvessa-cli import: standard input: row 2, column 2: byte 0xB0 at offset 9 is not UTF-8\n");
+  EXPECT_EQ(Slurp("zhiban.ini"), StartIni());
+  EXPECT_EQ(Run("import --csv in.csv --encoding latin1").status, 2);
+}
+
+// Bytes that are no GBK character go to UTF-8 as U+FFFD, and export says so;
+// GBK writes them exactly, so export and import give back the very file.
+TEST_F(ExchangeVerbTest, ExportNamesWhatUtf8LosesAndGbkKeepsEverything) {
+  // 0x81 and a blank are no GBK character.
+  std::string ini = "6\r\n1\r\n=1+1\r\n'x\r\n\x81 \xd6\xb5\r\n-3\r\n";
+  for (int i = 4; i < 27; ++i) ini += "@" + std::to_string(i) + "\r\n";
+  ini += "tab\there\r\n";
+  WriteSettings(ini);
+  const TRun utf8 = Run("export --csv week.csv");
+  EXPECT_EQ(utf8.status, 0);
+  EXPECT_EQ(utf8.err,
+            "orvessa-cli export: 星期一 line 3 holds bytes that are no GBK character, written as U+FFFD; "
+            "--encoding gbk writes them exactly\n"
+            "orvessa-cli export: 星期日 line 4 holds the control character U+0009, which reading the file "
+            "back refuses\n");
+  EXPECT_NE(Slurp("week.csv").find("\r\n星期一,'=1+1,''x,\xef\xbf\xbd 值,'-3\r\n"), std::string::npos);
+
+  ini.replace(ini.find("tab\there"), 8, "tab here");
+  WriteSettings(ini);
+  const TRun gbk = Run("export --csv week.csv --encoding gbk");
+  EXPECT_EQ(gbk.status, 0);
+  EXPECT_EQ(gbk.err, "");
+  WriteSettings("1\r\n1\r\n");
+  const TRun back = Run("import --csv week.csv");
+  EXPECT_EQ(back.status, 0) << back.err;
+  EXPECT_EQ(Slurp("zhiban.ini"), "1\r\n1\r\n" + ini.substr(6));
+}
+
+// Every file the tool fails on is named, the settings file as well.
+TEST_F(ExchangeVerbTest, FileErrorsNameTheFile) {
+  WriteFile("week.csv", kHeader + "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n");
+  WriteFile("big.csv", std::string((1 << 20) + 1, 'x'));
+  struct Case {
+    std::string args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"import --ini nowhere/zb.ini --csv week.csv",
+       "orvessa-cli import: cannot write nowhere/zb.ini: No such file or directory\n"},
+      {"import --csv none.csv", "orvessa-cli import: cannot read none.csv: no such file\n"},
+      {"import --csv big.csv", "orvessa-cli import: cannot read big.csv: more than 1 MiB\n"},
+      {"import --csv - <big.csv", "orvessa-cli import: cannot read standard input: more than 1 MiB\n"},
+      {"show --ini big.csv", "orvessa-cli show: cannot read big.csv: more than 1 MiB\n"},
+      {"set --ini ro.ini --port 2", "orvessa-cli set: cannot write ro.ini: Permission denied\n"},
+  };
+  WriteFile("ro.ini", "1\r\n");
+  std::filesystem::permissions(dir_ / "ro.ini", std::filesystem::perms::owner_read);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const TRun run = Run(c.args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, c.err);
+  }
 }
 
 }  // namespace

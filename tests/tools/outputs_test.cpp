@@ -49,9 +49,12 @@ TEST_F(OutputsTest, WhatIsNoRegularFileIsWrittenInPlace) {
 
   // A FIFO nobody reads fails at once rather than waiting for a reader.
   ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0644), 0);
-  const TRun unread = Run(std::string("frames ") + kAt + " --out fifo");
-  EXPECT_EQ(unread.status, 1);
-  EXPECT_EQ(unread.err, "orvessa-cli frames: cannot write fifo: No such device or address\n");
+  for (const std::string verb : {"frames", "export"}) {
+    const TRun unread =
+        Run(verb + (verb == "frames" ? std::string(" ") + kAt + " --out" : " --csv") + " fifo");
+    EXPECT_EQ(unread.status, 1);
+    EXPECT_EQ(unread.err, "orvessa-cli " + verb + ": cannot write fifo: nothing reads from this FIFO\n");
+  }
 
   // One that is read, through a link to it, gets the whole stream (which
   // fits in the pipe's buffer, so it is read here afterwards).

@@ -54,6 +54,12 @@ TEST_F(SetVerbTest, ChangesOneFieldOrRefusesAndLeavesTheFileAlone) {
        before},
       {"--day 1 --line 1 \"$(printf 'caf\\351')\"", 1,
        "orvessa-cli set: the text: the text is not valid UTF-8\n", before},
+      {"--day 1 --line 1 \"$(printf 'a\\tb')\"", 1,
+       "orvessa-cli set: the text: a roster line cannot hold the control character U+0009\n", before},
+      {"--day 1 --line 1 \"$(printf '\\001')\"", 1,
+       "orvessa-cli set: the text: a roster line cannot hold the control character U+0001\n", before},
+      {"--day 1 --line 1 \"$(printf 'a\\177')\"", 1,
+       "orvessa-cli set: the text: a roster line cannot hold the control character U+007F\n", before},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -77,7 +83,7 @@ TEST_F(SetVerbTest, WritesNothingWhenTheFileDoesNotLoad) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, std::string("orvessa-cli ") +
                            std::string(args).substr(0, std::string(args).find(' ')) +
-                           ": Invalid numeric input\n");
+                           ": zhiban.ini: Invalid numeric input\n");
     EXPECT_EQ(Slurp("zhiban.ini"), bad);
   }
 }

@@ -49,13 +49,13 @@ TEST_F(ShowVerbTest, ErrorShowsValuesReadSoFar) {
   EXPECT_NE(json.out.find("\"port\": 6,\n  \"speed_choice\": 0,\n  \"speed_text\": \"57600\","),
             std::string::npos);
   EXPECT_NE(json.out.find("\"lines\": [\n    \"值班领导  周某甲\","), std::string::npos);
-  EXPECT_TRUE(json.out.ends_with("],\n  \"error\": \"Invalid numeric input\"\n}\n")) << json.out;
-  EXPECT_EQ(json.err, "orvessa-cli show: Invalid numeric input\n");
+  EXPECT_TRUE(json.out.ends_with("],\n  \"error\": \"zhiban.ini: Invalid numeric input\"\n}\n")) << json.out;
+  EXPECT_EQ(json.err, "orvessa-cli show: zhiban.ini: Invalid numeric input\n");
 
   const TRun plain = Run("show");
   EXPECT_EQ(plain.status, 1);
   EXPECT_EQ(plain.out, "");
-  EXPECT_EQ(plain.err, "orvessa-cli show: Invalid numeric input\n");
+  EXPECT_EQ(plain.err, "orvessa-cli show: zhiban.ini: Invalid numeric input\n");
 }
 
 TEST_F(ShowVerbTest, PlainLabelsEachDaysLinesAndMarksWhatThePanelCuts) {

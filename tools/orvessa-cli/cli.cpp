@@ -9,6 +9,7 @@
 #include "os/io_error.h"
 #include "roster/settings_file.h"
 #include "os/settings_store.h"
+#include "tools/orvessa-cli/terminal.h"
 
 namespace {
 
@@ -49,11 +50,38 @@ TClockReading ClockFromArgs(const TCliArgs& args) {
 
 std::string SettingsPath(const TCliArgs& args) { return args.Value("ini"); }
 
+namespace {
+
+// "cannot read PATH: why", in the system's words where it has some.
+ERunError FileError(const char* verb, const std::string& path, const EInOutError& e) {
+  return ERunError(std::string("cannot ") + verb + " " + path + ": " +
+                   (e.SystemText().empty() ? e.what() : e.SystemText()));
+}
+
+std::string ReadStandardInput(std::size_t limit) {
+  SetBinaryMode(stdin);
+  std::string bytes;
+  char chunk[65536];
+  while (bytes.size() < limit) {
+    const std::size_t n = std::fread(chunk, 1, std::min(sizeof chunk, limit - bytes.size()), stdin);
+    bytes.append(chunk, n);
+    if (n == 0) break;
+  }
+  if (std::ferror(stdin)) throw ERunError(std::string("cannot read standard input: ") + std::strerror(errno));
+  return bytes;
+}
+
+}  // namespace
+
+std::string InputName(const std::string& path) { return path == "-" ? "standard input" : path; }
+
 void LoadCliSettings(const TCliArgs& args, TDutyRoster& roster, TLinkSettings& link) {
+  const std::string path = SettingsPath(args);
   try {
-    LoadSettings(SystemSettingsStore(), SettingsPath(args), roster, link);
+    LoadSettings(SystemSettingsStore(), path, roster, link);
   } catch (const EInOutError& e) {
-    throw ERunError(e.what());
+    if (e.Code() == EInOutError::kInvalidNumericInput) throw ERunError(path + ": " + e.what());
+    throw FileError("read", path, e);
   }
 }
 
@@ -61,7 +89,7 @@ void SaveCliSettings(const TCliArgs& args, const TDutyRoster& roster, const TLin
   try {
     SaveSettings(SystemSettingsStore(), SettingsPath(args), roster, link);
   } catch (const EInOutError& e) {
-    throw ERunError(e.what());
+    throw FileError("write", SettingsPath(args), e);
   }
 }
 
@@ -79,6 +107,7 @@ TCliPanel LoadCliPanel(const TCliArgs& args) {
 
 void WriteFileAtomically(const std::string& path, const void* data, std::size_t size) {
   if (path == "-") {
+    SetBinaryMode(stdout);
     if (std::fwrite(data, 1, size, stdout) != size || std::fflush(stdout) != 0)
       throw ERunError(std::string("cannot write to standard output: ") + std::strerror(errno));
     return;
@@ -86,14 +115,34 @@ void WriteFileAtomically(const std::string& path, const void* data, std::size_t 
   try {
     SystemSettingsStore().ReplaceFile(path, std::string_view(static_cast<const char*>(data), size));
   } catch (const EInOutError& e) {
-    throw ERunError("cannot write " + path + ": " + (e.SystemText().empty() ? e.what() : e.SystemText()));
+    throw FileError("write", path, e);
   }
 }
 
 std::string ReadFileAtMost(const std::string& path, std::size_t limit) {
+  if (path == "-") return ReadStandardInput(limit);
   try {
     return SystemSettingsStore().ReadAtMost(path, limit);
   } catch (const EInOutError& e) {
-    throw ERunError("cannot read " + path + ": " + (e.SystemText().empty() ? e.what() : e.SystemText()));
+    throw FileError("read", path, e);
   }
+}
+
+std::string ReadInputFile(const std::string& path) {
+  constexpr std::size_t kLimit = TSettingsStore::kMaxSettingsBytes;
+  if (path == "-") {
+    // One byte beyond the limit tells what is too large.
+    std::string bytes = ReadStandardInput(kLimit + 1);
+    if (bytes.size() > kLimit)
+      throw ERunError(std::string("cannot read standard input: ") + TSettingsStore::kTooLargeText);
+    return bytes;
+  }
+  std::optional<std::string> bytes;
+  try {
+    bytes = SystemSettingsStore().ReadFile(path);
+  } catch (const EInOutError& e) {
+    throw FileError("read", path, e);
+  }
+  if (!bytes) throw ERunError("cannot read " + path + ": no such file");
+  return *bytes;
 }

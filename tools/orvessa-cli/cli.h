@@ -44,12 +44,13 @@ std::string SettingsPath(const TCliArgs& args);
 
 // The roster and link settings the program would use: the settings file read
 // with the program's rules, the defaults when there is none. On a load error
-// throws ERunError with its message; the values read before the failure are
+// throws ERunError naming the file ("cannot read zb.ini: Permission denied",
+// "zb.ini: Invalid numeric input"); the values read before the failure are
 // left in place.
 void LoadCliSettings(const TCliArgs& args, TDutyRoster& roster, TLinkSettings& link);
 
-// Writes them to the settings file with the window's own save; ERunError with
-// the save's message when it fails.
+// Writes them to the settings file with the window's own save; ERunError
+// naming the file when it fails ("cannot write zb.ini: Permission denied").
 void SaveCliSettings(const TCliArgs& args, const TDutyRoster& roster, const TLinkSettings& link);
 
 // What a verb that draws pages works with: the roster and link settings the
@@ -71,5 +72,15 @@ TCliPanel LoadCliPanel(const TCliArgs& args);
 void WriteFileAtomically(const std::string& path, const void* data, std::size_t size);
 
 // At most `limit` bytes from the start of the file, pipe or device at
-// `path`. ERunError with the system's words when it cannot be read.
+// `path`; "-" is standard input. ERunError with the system's words when it
+// cannot be read ("cannot read week.bin: No such file or directory").
 std::string ReadFileAtMost(const std::string& path, std::size_t limit);
+
+// The bytes of the regular file at `path` (TSettingsStore::ReadFile), or of
+// standard input for "-", at most TSettingsStore::kMaxSettingsBytes.
+// ERunError naming it when it cannot be read, is too large or is no file
+// ("cannot read week.csv: no such file").
+std::string ReadInputFile(const std::string& path);
+
+// How messages name an input `path`: "-" is "standard input".
+std::string InputName(const std::string& path);

@@ -4,20 +4,18 @@ namespace {
 
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
-}  // namespace
+// Where each field begins, record by record.
+using TFieldStarts = std::vector<std::vector<std::size_t>>;
 
-ECsvError::ECsvError(std::size_t row, std::size_t column, const std::string& what)
-    : std::runtime_error("row " + std::to_string(row) + ", column " + std::to_string(column) + ": " + what),
-      row_(row),
-      column_(column) {}
-
-std::vector<TCsvRecord> ParseCsv(std::string_view bytes) {
+std::vector<TCsvRecord> Parse(std::string_view bytes, TFieldStarts* starts) {
   std::vector<TCsvRecord> records;
   std::size_t i = 0;
   while (i < bytes.size()) {
     TCsvRecord& record = records.emplace_back();
+    if (starts) starts->emplace_back();
     const std::size_t row = records.size();
     for (bool more = true; more;) {
+      if (starts) starts->back().push_back(i);
       std::string& field = record.emplace_back();
       const std::size_t column = record.size();
       if (i < bytes.size() && bytes[i] == '"') {
@@ -49,6 +47,27 @@ std::vector<TCsvRecord> ParseCsv(std::string_view bytes) {
     if (i < bytes.size() && bytes[i] == '\n') ++i;
   }
   return records;
+}
+
+}  // namespace
+
+ECsvError::ECsvError(std::size_t row, std::size_t column, const std::string& what)
+    : std::runtime_error("row " + std::to_string(row) + ", column " + std::to_string(column) + ": " + what),
+      row_(row),
+      column_(column) {}
+
+std::vector<TCsvRecord> ParseCsv(std::string_view bytes) { return Parse(bytes, nullptr); }
+
+TCsvPlace CsvPlaceOf(std::string_view bytes, std::size_t offset) {
+  TFieldStarts starts;
+  Parse(bytes, &starts);
+  TCsvPlace place;
+  for (std::size_t r = 0; r < starts.size() && starts[r][0] <= offset; ++r) {
+    place.row = r + 1;
+    place.column = 0;
+    for (std::size_t f = 0; f < starts[r].size() && starts[r][f] <= offset; ++f) place.column = f + 1;
+  }
+  return place;
 }
 
 std::string FormatCsvRecord(const TCsvRecord& fields) {

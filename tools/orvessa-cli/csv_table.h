@@ -33,6 +33,15 @@ using TCsvRecord = std::vector<std::string>;
 // field it opened).
 std::vector<TCsvRecord> ParseCsv(std::string_view bytes);
 
+// The record (row) and field (column), both from 1, that hold the byte at
+// `offset` of `bytes`, as ParseCsv counts them; a separator or line break
+// counts with the field before it. Throws ECsvError as ParseCsv does.
+struct TCsvPlace {
+  std::size_t row = 0;
+  std::size_t column = 0;
+};
+TCsvPlace CsvPlaceOf(std::string_view bytes, std::size_t offset);
+
 // One record as a line ending in CR LF; a field holding a comma, a quote, CR
 // or LF is quoted, its quotes doubled. ParseCsv reads it back as it was.
 std::string FormatCsvRecord(const TCsvRecord& fields);

@@ -1,30 +1,39 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "roster/duty_roster.h"
+#include "tools/orvessa-cli/csv_cells.h"
 
 // The week's roster as a spreadsheet file: the header "day,line1,line2,
 // line3,line4", then one row per day, Monday first, the day's name (星期一 ...
-// 星期日) and its four lines, in the quoting of csv_table.h.
+// 星期日) and its four lines, in the quoting of csv_table.h and the cell
+// rules of csv_cells.h.
 
-enum class TCsvEncoding {
-  Utf8,  // with a byte-order mark, which spreadsheets on Windows look for
-  Gbk,   // the lines' bytes as they are, as Chinese Windows spreadsheets save
+// A roster line whose cell does not read back as the line, and why (CellLoss).
+struct TCsvLoss {
+  int day = 0;
+  int line = 0;
+  std::string why;
 };
 
-// The file's bytes. In UTF-8 a line's bytes that are not GBK show as U+FFFD.
-std::string RosterToCsv(const TDutyRoster& roster, TCsvEncoding encoding);
+// The file's bytes (CellOfRosterLine for each line). `losses`, when given,
+// receives each line the file does not give back as it is, day by day.
+std::string RosterToCsv(const TDutyRoster& roster, TCsvEncoding encoding,
+                        std::vector<TCsvLoss>* losses = nullptr);
 
-// Reads such a file into `roster`, all or nothing. UTF-8 when it starts with
-// a byte-order mark or is valid UTF-8 throughout, otherwise GBK. The first
-// row is the header, whatever it says. Each day's row starts with its name,
-// its number 1..7 or nothing (then the row's place counts: the first after
-// the header is Monday), then up to four lines (the ones left out are empty);
-// empty fields beyond the fourth line and empty rows after the last day are
-// passed over. Throws ECsvError naming the row and column of the first fault:
-// malformed quoting, a day that is not one, a day given twice or missing, a
-// fifth line, a line break in a line, a character without a GBK form, bytes
-// that are not GBK. `roster` is then unchanged.
-void RosterFromCsv(std::string_view bytes, TDutyRoster& roster);
+// Reads such a file into `roster`, all or nothing, in the encoding `told` or
+// the one ParseCsvText finds. The first row is the header, whatever it says.
+// Each day's row starts with its name, its number 1..7 or nothing (then the
+// row's place counts: the first after the header is Monday), then up to four
+// lines (RosterLineOfCell; the ones left out are empty); empty fields beyond
+// the fourth line and empty rows after the last day are passed over. Throws
+// ECsvError naming the row and column of the first fault: malformed quoting,
+// bytes that are not UTF-8 where UTF-8 is meant, a day that is not one, a day
+// given twice or missing, a fifth line, a control character in a line, a
+// character without a GBK form. `roster` is then unchanged.
+void RosterFromCsv(std::string_view bytes, TDutyRoster& roster,
+                   std::optional<TCsvEncoding> told = std::nullopt);

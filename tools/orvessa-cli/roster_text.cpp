@@ -18,6 +18,14 @@ std::string NameOfCharacter(char32_t codePoint) {
   return "'" + text + "' (" + number + ")";
 }
 
+bool IsControlCharacter(char32_t c) { return c < 0x20 || c == 0x7F; }
+
+void RefuseControlCharacter(char32_t c) {
+  if (c == '\r' || c == '\n') throw ERosterTextError("a roster line cannot hold a line break");
+  if (IsControlCharacter(c))
+    throw ERosterTextError("a roster line cannot hold the control character " + NameOfCharacter(c));
+}
+
 bool IsUtf8(std::string_view bytes) {
   // Malformed sequences come back as U+FFFD, so only well-formed text survives
   // the round trip unchanged.
@@ -32,8 +40,7 @@ std::string RosterLineFromUtf16(std::u16string_view text) {
     const std::u16string_view one = text.substr(i, pair ? 2 : 1);
     const char32_t codePoint =
         pair ? 0x10000 + ((char32_t{one[0]} - 0xD800) << 10) + (char32_t{one[1]} - 0xDC00) : one[0];
-    if (codePoint == '\r' || codePoint == '\n')
-      throw ERosterTextError("a roster line cannot hold a line break");
+    RefuseControlCharacter(codePoint);
     // Encoding gives "?" (or a look-alike) for a character GBK lacks: only a
     // character that decodes back to itself has a GBK form.
     const std::string bytes = Utf16ToGbk(one);

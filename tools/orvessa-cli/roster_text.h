@@ -11,10 +11,20 @@ class ERosterTextError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Whether `c` is a control character, U+0000 to U+001F or U+007F. In GBK
+// bytes these are the bytes of those values, which no character continues with.
+bool IsControlCharacter(char32_t c);
+
+// Throws ERosterTextError when `c` is a control character: "a roster line
+// cannot hold a line break" for CR or LF (the settings file keeps one line
+// per text), "... cannot hold the control character U+0009" for the rest,
+// which the Windows edit cuts a line at (NUL) or shows as boxes.
+void RefuseControlCharacter(char32_t c);
+
 // The GBK bytes of a roster line given in UTF-16. Throws ERosterTextError for
-// a line break (CR or LF: the settings file keeps one line per text), for an
-// unpaired surrogate and for a character GBK has no form for, named as
-// "'€' (U+20AC)"; never puts "?" in its place.
+// a control character (RefuseControlCharacter), for an unpaired surrogate and
+// for a character GBK has no form for, named as "'€' (U+20AC)"; never puts
+// "?" in its place.
 std::string RosterLineFromUtf16(std::u16string_view text);
 
 // The same for UTF-8 text; malformed UTF-8 is refused as well.

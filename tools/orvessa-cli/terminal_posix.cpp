@@ -9,3 +9,6 @@ int TerminalColumns(std::FILE* stream) {
   winsize size{};
   return ::ioctl(::fileno(stream), TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
 }
+
+// Streams carry bytes unchanged here.
+void SetBinaryMode(std::FILE*) {}

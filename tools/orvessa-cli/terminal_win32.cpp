@@ -1,4 +1,5 @@
 #include <windows.h>
+#include <fcntl.h>
 #include <io.h>
 
 #include "tools/orvessa-cli/terminal.h"
@@ -12,3 +13,5 @@ int TerminalColumns(std::FILE* stream) {
   // The window's width, not the buffer's: what lies beyond it is out of view.
   return info.srWindow.Right - info.srWindow.Left + 1;
 }
+
+void SetBinaryMode(std::FILE* stream) { ::_setmode(::_fileno(stream), _O_BINARY); }

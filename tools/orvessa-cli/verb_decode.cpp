@@ -14,7 +14,7 @@ int RunDecode(const TCliArgs& args) {
   // One byte beyond an upload is enough to tell a file that is too long.
   const std::string bytes = ReadFileAtMost(file, kUploadStreamSize + 1);
   const TUploadDecoding decoding = DecodeUpload(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-  if (!decoding.upload) throw ERunError(file + ": " + decoding.fault);
+  if (!decoding.upload) throw ERunError(InputName(file) + ": " + decoding.fault);
   std::printf("%s\n", PanelClockInWords(decoding.upload->clock).c_str());
   std::fflush(stdout);
   if (args.Has("out")) WriteUploadPages(*decoding.upload, args.Value("out"));

@@ -1,8 +1,7 @@
 // orvessa-cli export / import: the roster to and from a spreadsheet file.
+#include <cstdio>
 #include <optional>
 
-#include "os/io_error.h"
-#include "os/settings_store.h"
 #include "tools/orvessa-cli/cli.h"
 #include "tools/orvessa-cli/csv_table.h"
 #include "tools/orvessa-cli/roster_csv.h"
@@ -12,43 +11,41 @@ namespace {
 
 const std::string kEncodings[] = {"utf-8", "gbk"};
 
-TCsvEncoding EncodingFromArgs(const TCliArgs& args) {
-  return args.Value("encoding") == "gbk" ? TCsvEncoding::Gbk : TCsvEncoding::Utf8;
-}
-
-std::string ReadCsvFile(const std::string& path) {
-  std::optional<std::string> bytes;
-  try {
-    bytes = SystemSettingsStore().ReadFile(path);
-  } catch (const EInOutError& e) {
-    throw ERunError("cannot read " + path + ": " + e.what());
-  }
-  if (!bytes) throw ERunError("cannot read " + path + ": no such file");
-  return *bytes;
+// One of kEncodings.
+TCsvEncoding EncodingNamed(const std::string& name) {
+  return name == "gbk" ? TCsvEncoding::Gbk : TCsvEncoding::Utf8;
 }
 
 int RunExport(const TCliArgs& args) {
   const std::string& path = args.Value("csv");
-  const TCsvEncoding encoding = EncodingFromArgs(args);
+  const TCsvEncoding encoding = EncodingNamed(args.Value("encoding"));
   TDutyRoster roster;
   TLinkSettings link;
   LoadCliSettings(args, roster, link);
-  const std::string bytes = RosterToCsv(roster, encoding);
+  std::vector<TCsvLoss> losses;
+  const std::string bytes = RosterToCsv(roster, encoding, &losses);
   WriteFileAtomically(path, bytes.data(), bytes.size());
+  // The file is written all the same; what it cannot give back is said.
+  for (const TCsvLoss& loss : losses)
+    std::fprintf(stderr, "orvessa-cli export: %s line %d %s\n", kDayTabCaptions[loss.day - 1], loss.line,
+                 loss.why.c_str());
   return 0;
 }
 
 int RunImport(const TCliArgs& args) {
   const std::string& path = args.Value("csv");
+  // Not given, it is found from the file.
+  const std::optional<TCsvEncoding> encoding =
+      args.Has("encoding") ? std::optional(EncodingNamed(args.Value("encoding"))) : std::nullopt;
   // Nothing is written unless the settings file loaded whole and the
   // spreadsheet read without a fault.
   TDutyRoster roster;
   TLinkSettings link;
   LoadCliSettings(args, roster, link);
   try {
-    RosterFromCsv(ReadCsvFile(path), roster);
+    RosterFromCsv(ReadInputFile(path), roster, encoding);
   } catch (const ECsvError& e) {
-    throw ERunError(path + ": " + e.what());
+    throw ERunError(InputName(path) + ": " + e.what());
   }
   SaveCliSettings(args, roster, link);
   return 0;
@@ -56,7 +53,7 @@ int RunImport(const TCliArgs& args) {
 
 constexpr TOption kExportOptions[] = {
     kIniOption,
-    FileOption("csv", "FILE", "the CSV file to write"),
+    FileOption("csv", "FILE", "the CSV file to write; - for standard output"),
     {.name = "encoding",
      .argument = "NAME",
      .help = "the file's encoding; UTF-8 comes with a byte-order mark",
@@ -66,14 +63,22 @@ constexpr TOption kExportOptions[] = {
 
 constexpr TOption kImportOptions[] = {
     kIniOption,
-    FileOption("csv", "FILE", "the CSV file to read"),
+    FileOption("csv", "FILE", "the CSV file to read; - for standard input"),
+    {.name = "encoding",
+     .argument = "NAME",
+     .help = "the file's encoding, rather than found from the file",
+     .choices = kEncodings},
 };
 
 }  // namespace
 
 const TVerb kExportVerb = {"export", RunExport,
-                           "Writes the roster as a spreadsheet file: a header, then a row per day.",
+                           "Writes the roster as a spreadsheet file: a header, then a row per day;\n"
+                           "a line a spreadsheet would run as a formula behind an apostrophe.\n"
+                           "Names on stderr each line the file cannot give back as it is.",
                            kExportOptions};
 const TVerb kImportVerb = {"import", RunImport,
-                           "Reads the roster from a spreadsheet file (UTF-8 or GBK) into the settings file.",
+                           "Reads the roster from a spreadsheet file (UTF-8 or GBK) into the settings file.\n"
+                           "One apostrophe before a line is dropped, a line break in a cell is a space;\n"
+                           "a file that is mostly UTF-8 but not quite is refused at its first bad byte.",
                            kImportOptions};
