@@ -141,15 +141,27 @@ check "set with a character GBK lacks: '$out'" \
   test "$out" == "orvessa-cli set: the text: '😀' (U+1F600) has no GBK form"
 cp "$tmp/linux-set/zhiban.ini" "$tmp/set.ini"
 for encoding in utf-8 gbk; do
-  linux_cli export --csv week.csv --encoding $encoding
-  windows_cli export --csv week.csv --encoding $encoding
+  # The lines the file cannot give back are named alike too.
+  linux_err=$(linux_cli export --csv week.csv --encoding $encoding 2>&1)
+  windows_err=$(windows_cli export --csv week.csv --encoding $encoding 2>&1 | tr -d '\r')
   check "export --encoding $encoding differs from Linux's" cmp "$tmp/linux/week.csv" "$tmp/windows/week.csv"
+  check "export --encoding $encoding names other lines than Linux's: '$windows_err'" \
+    test -n "$linux_err" -a "$linux_err" == "$windows_err"
   linux_cli export --ini ../set.ini --csv set.csv --encoding $encoding
   windows_cli set --ini ../windows-set/zhiban.ini --day 3 --line 2 changed
   windows_cli import --ini ../windows-set/zhiban.ini --csv ../linux/set.csv
   check "import of a $encoding file: the settings differ from those exported" \
     cmp "$tmp/set.ini" "$tmp/windows-set/zhiban.ini"
 done
+# Standard input and output carry the bytes as they are: this clock's header
+# holds LF bytes, and the GBK file CR LF.
+windows_cli set --ini ../windows-set/zhiban.ini --day 3 --line 2 changed
+windows_cli import --ini ../windows-set/zhiban.ini --csv - <"$tmp/linux/set.csv"
+check "import --csv - of a gbk file: the settings differ from those exported" \
+  cmp "$tmp/set.ini" "$tmp/windows-set/zhiban.ini"
+linux_cli stream --at "2010-10-10 10:10:10" --out lf.bin
+windows_cli stream --at "2010-10-10 10:10:10" --out - >"$tmp/windows/lf.bin"
+check "stream --out - differs from Linux's" cmp "$tmp/linux/lf.bin" "$tmp/windows/lf.bin"
 
 # Different encoders, the same picture.
 for args in "--day 3 --scale 2" "--scale 1"; do
