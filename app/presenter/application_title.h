@@ -1,5 +1,4 @@
 #pragma once
 
 // The application title: the task bar's and every error box's caption.
-inline constexpr char kApplicationTitle[] = "Orvessa";
-inline constexpr char16_t kApplicationTitleUtf16[] = u"Orvessa";
+inline constexpr char16_t kApplicationTitle[] = u"Orvessa";

@@ -34,3 +34,11 @@ TEntryCompletion CompleteEntry(const std::u16string& typed, const std::vector<st
   }
   return result;
 }
+
+std::u16string TypedText(std::u16string text, int selectionStart, int selectionEnd,
+                         std::u16string_view typed) {
+  const int size = static_cast<int>(text.size());
+  const int start = std::clamp(selectionStart, 0, size);
+  const int end = std::clamp(selectionEnd, start, size);
+  return text.replace(start, end - start, typed);
+}

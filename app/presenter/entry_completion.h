@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // What a drop-down shows after a typed character.
@@ -17,3 +18,10 @@ struct TEntryCompletion {
 // `typed` followed by the rest of that entry, the rest highlighted.
 // Otherwise no entry and the text as typed. Empty text begins no entry.
 TEntryCompletion CompleteEntry(const std::u16string& typed, const std::vector<std::u16string>& entries);
+
+// The edit text that typing `typed` makes of `text` whose selection runs
+// from `selectionStart` to `selectionEnd` (both at the caret when nothing is
+// selected): the selection replaced by what was typed. Positions past the
+// end of the text count as its end.
+std::u16string TypedText(std::u16string text, int selectionStart, int selectionEnd,
+                         std::u16string_view typed);

@@ -1,7 +1,14 @@
 #include "app/presenter/error_box_text.h"
 
+#include "app/presenter/application_title.h"
+#include "text/gbk_text.h"
+
 std::string ErrorBoxText(std::string_view message) {
   std::string text(message);
   if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
   return text;
+}
+
+TErrorBoxContent ErrorBoxFor(std::string_view message) {
+  return {kApplicationTitle, GbkToUtf16(ErrorBoxText(message))};
 }

@@ -3,7 +3,6 @@
 #include <exception>
 #include <utility>
 
-#include "app/presenter/application_title.h"
 #include "app/presenter/error_box_text.h"
 #include "text/gbk_text.h"
 #include "text/utf16.h"
@@ -93,6 +92,8 @@ void TForm1Presenter::SessionEnd() {
   }
 }
 
+void TForm1Presenter::Edit1Exit() { view_.SetPortPosition(view_.PortPosition()); }
+
 TEntryCompletion TForm1Presenter::CompleteSpeed(const std::u16string& typed) const {
   return CompleteEntry(typed, SpeedEntries());
 }
@@ -155,7 +156,8 @@ void TForm1Presenter::Show(const TDutyRoster& roster, const TLinkSettings& link)
 }
 
 void TForm1Presenter::ShowError(const char* message) {
-  view_.ShowErrorBox(kApplicationTitleUtf16, GbkToUtf16(ErrorBoxText(message)));
+  const TErrorBoxContent box = ErrorBoxFor(message);
+  view_.ShowErrorBox(box.caption, box.text);
 }
 
 void TForm1Presenter::Save() {

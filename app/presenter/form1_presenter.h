@@ -32,6 +32,7 @@ struct TLineFit {
 //   Button1 clicked                   -> Button1Click()
 //   the window asked to close         -> FormClose(); close only when true
 //   the desktop session ends          -> SessionEnd(); close regardless
+//   Edit1 left, or Enter in it        -> Edit1Exit()
 //   a character typed into ComboBox1  -> CompleteSpeed(text it would make)
 // Every failure of these calls reaches the operator through
 // TForm1View::ShowErrorBox; none of them throws.
@@ -73,6 +74,11 @@ class TForm1Presenter {
   // The desktop session is ending: saves as FormClose does, with no error
   // box on failure.
   void SessionEnd();
+
+  // Edit1 has been left (or took Enter): it shows the position the spin
+  // control holds again, so that it never keeps showing a number that is no
+  // port.
+  void Edit1Exit();
 
   // What ComboBox1 shows after a typed character that makes its edit text
   // `typed` (CompleteEntry over SpeedEntries()). When `entry` >= 0 the view

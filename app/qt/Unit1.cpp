@@ -79,6 +79,7 @@ TForm1::TForm1(TUploadServices services, std::unique_ptr<TGlyphSource> glyphs, Q
 
   connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+  connect(Edit1, &QLineEdit::editingFinished, this, [this] { presenter_->Edit1Exit(); });
   connect(qGuiApp, &QGuiApplication::commitDataRequest, this,
           [this](QSessionManager&) { ApplicationSessionEnd(); });
   QCoreApplication::instance()->installEventFilter(this);
@@ -180,7 +181,12 @@ void TForm1::SetTabOrder() {
 
 QLineEdit* TForm1::EditBox(int number) const { return RosterEdits.at(number - 2); }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+  // The controls go after the presenter, and a focused edit still signals as
+  // it goes: none of that may reach the presenter.
+  disconnect(Edit1, nullptr, this, nullptr);
+  for (TRosterEdit* edit : RosterEdits) disconnect(edit, nullptr, this, nullptr);
+}
 
 TDutyRoster TForm1::RosterFromControls() const { return presenter_->Roster(); }
 TLinkSettings TForm1::LinkFromControls() const { return presenter_->Link(); }

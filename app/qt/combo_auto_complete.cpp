@@ -39,11 +39,10 @@ bool TComboAutoComplete::eventFilter(QObject* watched, QEvent* event) {
     const auto& key = static_cast<const QKeyEvent&>(*event);
     if (TypesText(key)) {
       const QLineEdit& edit = *box_->lineEdit();
-      QString typed = edit.text();
       const int start = edit.hasSelectedText() ? edit.selectionStart() : edit.cursorPosition();
-      const int length = edit.hasSelectedText() ? static_cast<int>(edit.selectedText().size()) : 0;
-      typed.replace(start, length, key.text());
-      const TEntryCompletion completion = complete_(typed.toStdU16String());
+      const int end = edit.hasSelectedText() ? edit.selectionEnd() : start;
+      const TEntryCompletion completion =
+          complete_(TypedText(edit.text().toStdU16String(), start, end, key.text().toStdU16String()));
       if (completion.entry >= 0) {
         Show(completion);
         return true;

@@ -5,9 +5,7 @@
 
 #include <utility>
 
-#include "app/presenter/application_title.h"
 #include "app/presenter/error_box_text.h"
-#include "text/gbk_text.h"
 
 namespace {
 
@@ -31,8 +29,8 @@ std::unique_ptr<QMessageBox> MakeErrorBox(const QString& caption, const QString&
 void ShowErrorBox(const QString& caption, const QString& text) { CurrentShower()(caption, text); }
 
 void ShowErrorBox(std::string_view message) {
-  ShowErrorBox(QString::fromUtf8(kApplicationTitle),
-               QString::fromStdU16String(GbkToUtf16(ErrorBoxText(message))));
+  const TErrorBoxContent box = ErrorBoxFor(message);
+  ShowErrorBox(QString::fromStdU16String(box.caption), QString::fromStdU16String(box.text));
 }
 
 TErrorBoxShower SetErrorBoxShower(TErrorBoxShower shower) {

@@ -18,7 +18,7 @@ std::unique_ptr<QMessageBox> MakeErrorBox(const QString& caption, const QString&
 void ShowErrorBox(const QString& caption, const QString& text);
 
 // The same for an exception's `message` (GBK bytes, as exceptions carry
-// them), with ErrorBoxText's full stop and the application title as caption.
+// them): the box ErrorBoxFor describes.
 void ShowErrorBox(std::string_view message);
 
 // Who shows the box; by default MakeErrorBox over the active window, run

@@ -6,7 +6,7 @@
 #include "app/presenter/application_title.h"
 
 void SetUpApplication() {
-  QCoreApplication::setApplicationName(kApplicationTitle);
+  QCoreApplication::setApplicationName(QString::fromStdU16String(kApplicationTitle));
   QIcon icon;
   icon.addFile(":/icons/orvessa-32.png");
   icon.addFile(":/icons/orvessa-48.png");

@@ -28,15 +28,10 @@ TUpDown::TUpDown(QWidget* parent)
 }
 
 void TUpDown::SetAssociate(QLineEdit* buddy) {
-  if (buddy_) {
-    buddy_->removeEventFilter(this);
-    disconnect(buddy_, nullptr, this, nullptr);
-  }
+  if (buddy_) buddy_->removeEventFilter(this);
   buddy_ = buddy;
   if (buddy_) {
     buddy_->installEventFilter(this);
-    // Leaving the buddy or pressing Enter in it shows the position again.
-    connect(buddy_, &QLineEdit::editingFinished, this, [this] { SetPosition(Position()); });
   }
   SetPosition(position_);
 }

@@ -8,9 +8,7 @@ class QToolButton;
 // A spin control beside a buddy edit into which it writes its position: two
 // arrow buttons, and the Up and Down keys in the buddy, step the position
 // within [Minimum(), Maximum()], stopping at the ends. What the operator
-// types into the buddy becomes the position when it is a number in range;
-// when the buddy loses the focus or takes Enter, it shows the position
-// again, so it never keeps showing a number the control does not hold.
+// types into the buddy becomes the position when it is a number in range.
 class TUpDown : public QWidget {
   Q_OBJECT
 

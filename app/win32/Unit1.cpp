@@ -320,13 +320,12 @@ void TForm1::SetBusy(bool busy) {
 }
 
 bool TForm1::TypeIntoCombo(wchar_t typed) {
-  std::u16string text = WindowText(comboEdit_);
   DWORD start = 0;
   DWORD end = 0;
   ::SendMessageW(comboEdit_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-  start = std::min<DWORD>(start, static_cast<DWORD>(text.size()));
-  end = std::clamp<DWORD>(end, start, static_cast<DWORD>(text.size()));
-  text.replace(start, end - start, 1, static_cast<char16_t>(typed));
+  const std::u16string text =
+      TypedText(WindowText(comboEdit_), static_cast<int>(start), static_cast<int>(end),
+                std::u16string(1, static_cast<char16_t>(typed)));
   const TEntryCompletion completion = presenter_.CompleteSpeed(text);
   if (completion.entry < 0) return false;
   // The text first, since a new text drops the box's selection.
@@ -388,9 +387,8 @@ LRESULT TForm1::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
         ::SendMessageW(window, WM_CLOSE, 0, 0);
         return 0;
       }
-      // Once left, Edit1 shows the position the spin control holds.
       if (from == Edit1 && HIWORD(wParam) == EN_KILLFOCUS) {
-        SetPortPosition(PortPosition());
+        presenter_.Edit1Exit();
         return 0;
       }
       if (from == ComboBox1 && HIWORD(wParam) == CBN_EDITCHANGE) {

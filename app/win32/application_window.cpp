@@ -14,7 +14,7 @@ const wchar_t kClassName[] = L"TApplication";
 
 TApplicationWindow::TApplicationWindow() {
   RegisterWindowClass(kClassName, &WindowProc, nullptr);
-  handle_ = ::CreateWindowExW(0, kClassName, Wide(kApplicationTitleUtf16).c_str(),
+  handle_ = ::CreateWindowExW(0, kClassName, Wide(kApplicationTitle).c_str(),
                               WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0, 0, nullptr,
                               nullptr, ::GetModuleHandleW(nullptr), this);
   if (!handle_) throw std::runtime_error("Cannot create the application window");

@@ -7,11 +7,8 @@
 #include <exception>
 #include <memory>
 
-#include "app/presenter/application_title.h"
 #include "app/presenter/error_box_text.h"
 #include "app/win32/Unit1.h"
-#include "app/win32/wide_text.h"
-#include "text/gbk_text.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_TAB_CLASSES | ICC_UPDOWN_CLASS};
@@ -20,7 +17,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
   try {
     form = std::make_unique<TForm1>();
   } catch (const std::exception& e) {
-    ShowMessageBoxError(nullptr, kApplicationTitleUtf16, GbkToUtf16(ErrorBoxText(e.what())));
+    const TErrorBoxContent box = ErrorBoxFor(e.what());
+    ShowMessageBoxError(nullptr, box.caption, box.text);
     return 1;
   }
   form->Show(showCommand);

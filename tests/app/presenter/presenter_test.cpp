@@ -341,6 +341,22 @@ TEST_F(PresenterTest, LineFitCountsCellsAsThePageDraws) {
   EXPECT_EQ(TForm1Presenter::LineCutNote(18), u"Panel shows 16 of 18 cells");
 }
 
+// Leaving Edit1 shows the port the spin control holds: the typed number
+// when it is one, otherwise the port it held.
+TEST_F(PresenterTest, LeavingEdit1ShowsThePortHeld) {
+  Create();
+  view_.SetPortPosition(3);
+  const struct {
+    std::u16string typed, shown;
+  } cases[] = {{u"7", u"7"}, {u"12", u"7"}, {u"x", u"7"}, {u" 5 ", u"5"}};
+  for (const auto& c : cases) {
+    view_.edit1 = c.typed;
+    presenter_->Edit1Exit();
+    EXPECT_EQ(view_.edit1, c.shown) << std::string(c.typed.begin(), c.typed.end());
+  }
+  EXPECT_EQ(presenter_->Link().PortNumber(), 5);
+}
+
 TEST_F(PresenterTest, SpeedCompletionIsOverTheSpeedList) {
   Create();
   const TEntryCompletion one = presenter_->CompleteSpeed(u"1");

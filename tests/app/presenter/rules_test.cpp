@@ -1,5 +1,5 @@
-// The small rules every view shares: error box text, speed completion, the
-// spin control's position.
+// The small rules every view shares: error box text, speed completion and
+// the text a keystroke makes, the spin control's position.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,6 +25,29 @@ TEST(ErrorBoxText, AddsAFullStopAfterWhatSortsAfterIt) {
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(ErrorBoxText(c.message), c.shown) << c.message;
+}
+
+TEST(ErrorBoxFor, TheApplicationTitleOverTheMessageInUtf16) {
+  const TErrorBoxContent box = ErrorBoxFor("'\xbe\xc5' is not a valid integer value");  // '九'
+  EXPECT_EQ(box.caption, u"Orvessa");
+  EXPECT_EQ(box.text, u"'九' is not a valid integer value.");
+}
+
+TEST(TypedText, TheSelectionReplacedByWhatWasTyped) {
+  const struct {
+    std::u16string text;
+    int selectionStart, selectionEnd;
+    std::u16string typed, made;
+  } cases[] = {
+      {u"57600", 0, 5, u"1", u"1"},  // all selected
+      {u"1", 1, 1, u"1", u"11"},     // the caret at the end
+      {u"115200", 2, 6, u"5", u"115"}, {u"9600", 0, 0, u"1", u"19600"},
+      {u"ab", 5, 9, u"c", u"abc"},  // past the end: at the end
+      {u"abc", 2, 1, u"x", u"abxc"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(TypedText(c.text, c.selectionStart, c.selectionEnd, c.typed), c.made)
+        << std::string(c.text.begin(), c.text.end()) << " " << c.selectionStart << ".." << c.selectionEnd;
 }
 
 TEST(CompleteEntry, FirstEntryTheTypedTextBegins) {

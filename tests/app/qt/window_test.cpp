@@ -696,6 +696,21 @@ class TWindowTest : public QObject {
     QVERIFY(boxes_.empty());
   }
 
+  // Destroyed while shown with the caret in an edited Edit1, which loses the
+  // focus only as it goes: the window goes quietly and saves nothing, as
+  // only a close saves.
+  void destroyedWithTheCaretInEdit1ItGoesQuietly() {
+    auto form = MakeForm();
+    QApplication::setActiveWindow(form.get());
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    form->Edit1->setFocus();
+    form->Edit1->selectAll();
+    QTest::keyClicks(form->Edit1, "6");
+    form.reset();
+    QVERIFY(!QFile::exists(Ini()));
+    QVERIFY(boxes_.empty());
+  }
+
   void readOnlyFileKeepsTheWindowOpenUntilASaveWorks() {
     WriteFileBytes(Ini(), "2\r\n0\r\n");
     QVERIFY(QFile::setPermissions(Ini(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
