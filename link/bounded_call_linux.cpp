@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <ctime>
+#include <mutex>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -10,15 +11,26 @@ namespace {
 
 extern "C" void Wake(int) {}
 
-// The signal's old handling and this thread's mask, back on every way out.
+// The wake-up's handling, installed while any thread of the process needs
+// it and the old handling back once none does: threads of several uploads
+// wait at once, and one that ends must not take the handler from under
+// another's timer (a real-time signal's default is to end the process).
+// This thread's mask is back on every way out.
 class TWakeSignal {
  public:
   explicit TWakeSignal(int signo) : signo_(signo) {
-    struct sigaction wake {};
-    wake.sa_handler = Wake;
-    sigemptyset(&wake.sa_mask);
-    wake.sa_flags = 0;  // no SA_RESTART: the call must come back with EINTR
-    installed_ = ::sigaction(signo_, &wake, &previous_) == 0;
+    {
+      const std::lock_guard lock(mutex_);
+      if (users_ == 0) {
+        struct sigaction wake {};
+        wake.sa_handler = Wake;
+        sigemptyset(&wake.sa_mask);
+        wake.sa_flags = 0;  // no SA_RESTART: the call must come back with EINTR
+        installed_ = ::sigaction(signo_, &wake, &previous_) == 0;
+      }
+      if (installed_) ++users_;
+      counted_ = installed_;
+    }
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, signo_);
@@ -26,18 +38,26 @@ class TWakeSignal {
   }
   ~TWakeSignal() {
     ::pthread_sigmask(SIG_SETMASK, &mask_, nullptr);
-    if (installed_) ::sigaction(signo_, &previous_, nullptr);
+    const std::lock_guard lock(mutex_);
+    if (counted_ && --users_ == 0) {
+      ::sigaction(signo_, &previous_, nullptr);
+      installed_ = false;
+    }
   }
   TWakeSignal(const TWakeSignal&) = delete;
   TWakeSignal& operator=(const TWakeSignal&) = delete;
 
-  bool Installed() const { return installed_; }
+  bool Installed() const { return counted_; }
 
  private:
+  static inline std::mutex mutex_;
+  static inline int users_ = 0;
+  static inline bool installed_ = false;
+  static inline struct sigaction previous_ {};
+
   int signo_;
-  struct sigaction previous_ {};
   sigset_t mask_{};
-  bool installed_ = false;
+  bool counted_ = false;
 };
 
 }  // namespace

@@ -17,19 +17,22 @@ void ClosePanelPort(std::unique_ptr<TPanelPort>& port) {
 }
 
 std::string PortFailureText(const TPortFailure& failure) {
-  const std::string device = failure.device.empty() ? "the port" : failure.device;
+  return (failure.device.empty() ? "the port" : failure.device) + ": " + PortFailureReason(failure);
+}
+
+std::string PortFailureReason(const TPortFailure& failure) {
   switch (failure.fault) {
     case TPortFault::PermissionDenied:
-      return device + ": " + failure.systemText +
+      return failure.systemText +
              " (join the group that owns it, dialout on Debian: sudo adduser $USER dialout, then log in "
              "again)";
     case TPortFault::NotATerminal:
-      return device + ": not a terminal";
+      return "not a terminal";
     case TPortFault::Held:
-      return device + ": held by another program";
+      return "held by another program";
     case TPortFault::NotFound:
     case TPortFault::Other:
       break;
   }
-  return device + ": " + (failure.systemText.empty() ? "cannot be opened" : failure.systemText);
+  return failure.systemText.empty() ? "cannot be opened" : failure.systemText;
 }

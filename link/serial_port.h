@@ -67,6 +67,9 @@ struct TPortFailure {
 // the dialout group ...)", "/dev/ttyS0: held by another program".
 std::string PortFailureText(const TPortFailure& failure);
 
+// The same without the device: "Permission denied (join ...)".
+std::string PortFailureReason(const TPortFailure& failure);
+
 // An opened port, or why there is none.
 struct TPortOpening {
   TPortOpening(TPortFailure why) : failure(std::move(why)) {}

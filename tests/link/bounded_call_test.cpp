@@ -7,6 +7,8 @@
 #include <csignal>
 #include <unistd.h>
 
+#include <thread>
+
 namespace {
 
 TEST(CallWithin, EndsAWaitThatNeverEndsAtItsLimit) {
@@ -30,6 +32,36 @@ TEST(CallWithin, EndsAWaitThatNeverEndsAtItsLimit) {
                        [&] { return static_cast<int>(::read(fds[0], &byte, 1)) - 1; }),
             0);
   EXPECT_EQ(byte, 'x');
+  struct sigaction now {};
+  ASSERT_EQ(::sigaction(SIGRTMIN, nullptr, &now), 0);
+  EXPECT_EQ(now.sa_handler, SIG_DFL);
+  ::close(fds[0]);
+  ::close(fds[1]);
+}
+
+// Uploads to several panels wait in several threads at once: one that ends
+// leaves the others' wake-up in place (without it their timer's signal would
+// end the process).
+TEST(CallWithin, ThreadsWaitingAtOnceEachEndAtTheirOwnLimit) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  auto wait = [&](int ms, int& result, int& err) {
+    char byte = 0;
+    result =
+        CallWithin(std::chrono::milliseconds(ms), [&] { return static_cast<int>(::read(fds[0], &byte, 1)); });
+    err = errno;
+  };
+  int shortResult = 0, shortErr = 0, longResult = 0, longErr = 0;
+  // The first to start is the first to end.
+  std::thread shorter([&] { wait(100, shortResult, shortErr); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::thread longer([&] { wait(300, longResult, longErr); });
+  shorter.join();
+  longer.join();
+  EXPECT_EQ(shortResult, -1);
+  EXPECT_EQ(shortErr, ETIMEDOUT);
+  EXPECT_EQ(longResult, -1);
+  EXPECT_EQ(longErr, ETIMEDOUT);
   struct sigaction now {};
   ASSERT_EQ(::sigaction(SIGRTMIN, nullptr, &now), 0);
   EXPECT_EQ(now.sa_handler, SIG_DFL);

@@ -105,6 +105,49 @@ TEST(CliArgs, OperandsKeepTheirPlaceAmongTheArguments) {
   EXPECT_THROW(args.Value("mode"), std::out_of_range);
 }
 
+// An option that may be given more than once, each value checked.
+constexpr TOption kRepeating[] = {
+    {.name = "tag", .argument = "NAME", .help = "a tag", .repeats = true},
+    {.name = "n",
+     .argument = "N",
+     .help = "a number",
+     .byDefault = "2",
+     .repeats = true,
+     .range = TRange{1, 3}},
+    {.name = "quiet", .help = "no noise"},
+};
+
+TEST(CliArgs, AnOptionThatRepeatsKeepsEveryValueInOrder) {
+  const TCliArgs args(Words("--tag b --quiet --tag a --n 3 --tag b"), kRepeating);
+  EXPECT_EQ(args.Values("tag"), (std::vector<std::string>{"b", "a", "b"}));
+  EXPECT_EQ(args.Value("tag"), "b");
+  EXPECT_EQ(args.Values("n"), std::vector<std::string>{"3"});
+  EXPECT_EQ(args.Values("quiet"), std::vector<std::string>{});
+  EXPECT_EQ(TCliArgs(Words("--quiet"), kRepeating).Values("n"), std::vector<std::string>{"2"});
+  EXPECT_TRUE(TCliArgs(Words("--quiet"), kRepeating).Values("tag").empty());
+  struct Case {
+    const char* args;
+    const char* error;
+  };
+  for (const Case c : {Case{"--n 1 --n 4", "--n must be a number from 1 to 3, not '4'"},
+                       Case{"--tag a --tag", "option --tag needs a value"},
+                       Case{"--quiet --tag a --quiet", "option --quiet given twice"}}) {
+    try {
+      TCliArgs(Words(c.args), kRepeating);
+      ADD_FAILURE() << c.args << ": no error";
+    } catch (const EUsageError& e) {
+      EXPECT_EQ(std::string(e.what()), c.error) << c.args;
+    }
+  }
+  const TVerb verb = {"tag", nullptr, "Tags.", kRepeating};
+  EXPECT_EQ(UsageLine(verb), "tag [--tag NAME]... [--n 1..3]... [--quiet]");
+  EXPECT_EQ(VerbHelp(verb), "usage: orvessa-cli " + UsageLine(verb) +
+                                "\nTags.\n"
+                                "  --tag NAME  a tag (repeatable)\n"
+                                "  --n N       a number (1 to 3; default 2; repeatable)\n"
+                                "  --quiet     no noise\n");
+}
+
 TEST(CliHelp, UsageAndHelpLinesShowTheDeclaredLimits) {
   EXPECT_EQ(
       UsageLine(kVerb),

@@ -272,3 +272,28 @@ TEST_F(NetworkSendTest, AServerThatLetsTheClientDownGivesItsMessageWithinTheBoun
     EXPECT_LT(took, c.atLeast + seconds(2)) << c.name;
   }
 }
+
+TEST_F(NetworkSendTest, ParityPauseLengthensTheWaitBeforeSpaceParity) {
+  for (const int pause : {10, 300}) {
+    TFakeComPortBehaviour behaviour;
+    behaviour.closeAfterData = 2;  // the address byte and one clock byte are enough to see
+    TFakeComPortServer server(behaviour);
+    const TRun send = Run("send --device " + server.Device() + " --parity-pause " + std::to_string(pause));
+    EXPECT_EQ(send.status, 1) << send.err;
+    const auto events = server.Events();
+    auto at = [&](const std::string& what) {
+      const auto e =
+          std::find_if(events.begin(), events.end(), [&](const auto& e) { return e.what == what; });
+      return e == events.end() ? TClock::time_point() : e->at;
+    };
+    const auto gap = at("set 3 5") - at("data 1");
+    EXPECT_GE(gap, milliseconds(pause)) << pause;
+    EXPECT_LT(gap, milliseconds(pause + 200)) << pause;
+  }
+  const TRun tooShort = Run("send --device rfc2217://127.0.0.1:1 --parity-pause 5");
+  EXPECT_EQ(tooShort.status, 2);
+  EXPECT_EQ(
+      tooShort.err.rfind("orvessa-cli send: --parity-pause must be a number from 10 to 10000, not '5'\n", 0),
+      0u)
+      << tooShort.err;
+}

@@ -86,4 +86,18 @@ TEST(UploadProgress, BarOnANarrowTerminalStaysInOneRow) {
       "\r0 of 16,136 bytes, 3.1 s left\r16,136 of 16,136 bytes, 0.0 s\rsent 16,136 bytes in 3.1 s   \n");
 }
 
+TEST(UploadProgress, SeveralUploadsShowTheSlowestStillRunning) {
+  TSlowestUpload uploads(3);
+  EXPECT_EQ(uploads.Sent(0, 2000, 16136), 0u);  // the others have sent nothing yet
+  EXPECT_EQ(uploads.Sent(1, 500, 16136), 0u);
+  EXPECT_EQ(uploads.Sent(2, 9000, 16136), 500u);
+  // One that failed holds the bar back no longer.
+  uploads.Ended(1);
+  EXPECT_EQ(uploads.Sent(0, 3000, 16136), 3000u);
+  EXPECT_EQ(uploads.Sent(0, 16136, 16136), 9000u);
+  uploads.Ended(0);
+  uploads.Ended(2);
+  EXPECT_EQ(uploads.Sent(2, 16136, 16136), 16136u);
+}
+
 }  // namespace

@@ -35,19 +35,20 @@ TCliArgs::TCliArgs(std::vector<std::string> args, std::span<const TOption> optio
     const auto option = std::find_if(options.begin(), options.end(),
                                      [&](const TOption& o) { return !o.name.empty() && o.name == name; });
     if (option == options.end()) throw EUsageError("unknown option " + a);
-    if (Has(name)) throw EUsageError("option " + a + " given twice");
+    if (Has(name) && !option->repeats) throw EUsageError("option " + a + " given twice");
     if (option->argument.empty()) {
       values_.emplace(name, "");
     } else {
       if (i + 1 >= args_.size()) throw EUsageError("option " + a + " needs a value");
       values_.emplace(name, args_[++i]);
+      repeated_[std::string(name)].push_back(args_[i]);
     }
   }
   for (const TOption& o : options) {
     if (o.name.empty()) continue;
-    if (const auto given = values_.find(o.name); given != values_.end()) {
-      Check(o, given->second);
-    } else if (!o.byDefault.empty()) {
+    if (const auto given = repeated_.find(o.name); given != repeated_.end()) {
+      for (const std::string& value : given->second) Check(o, value);
+    } else if (!Has(o.name) && !o.byDefault.empty()) {
       Check(o, defaults_.emplace(o.name, o.byDefault).first->second);
     }
   }
@@ -82,6 +83,12 @@ const std::string& TCliArgs::Value(std::string_view name) const {
   if (const auto given = values_.find(name); given != values_.end()) return given->second;
   if (const auto fallback = defaults_.find(name); fallback != defaults_.end()) return fallback->second;
   throw std::out_of_range("no value for --" + std::string(name));
+}
+
+std::vector<std::string> TCliArgs::Values(std::string_view name) const {
+  if (const auto given = repeated_.find(name); given != repeated_.end()) return given->second;
+  if (const auto fallback = defaults_.find(name); fallback != defaults_.end()) return {fallback->second};
+  return {};
 }
 
 std::optional<int> TCliArgs::Int(std::string_view name) const {

@@ -41,6 +41,8 @@ struct TOption {
   // The value Value and Int give when the option is absent.
   std::string_view byDefault = {};
   bool required = false;
+  // May be given more than once; Values has each, in order.
+  bool repeats = false;
   // Given together with the next entry: one pair of brackets in the usage line.
   bool joinsNext = false;
   // A whole number within `range`, or within `rangeWith` when the option
@@ -81,7 +83,8 @@ class TCliArgs {
   // Reads "--name value" pairs, "--name" switches and operands. "--help" in
   // an option's place ends the reading: HelpAsked, nothing else checked.
   // Otherwise throws EUsageError, first for what the arguments' order
-  // reaches first: an unknown option, one given twice, a missing value, an
+  // reaches first: an unknown option, one that does not repeat given twice,
+  // a missing value, an
   // operand too many; then, in declaration order, for a number outside its
   // range or a text not among its choices (given or default); last for a
   // required option or operand that is absent.
@@ -92,6 +95,9 @@ class TCliArgs {
   bool Has(std::string_view name) const { return values_.count(name) != 0; }
   // The value given, else the declared default; std::out_of_range when neither.
   const std::string& Value(std::string_view name) const;
+  // Every value given of an option that repeats, in order; the default
+  // alone when none was given.
+  std::vector<std::string> Values(std::string_view name) const;
   // A number option's value, given or default; nullopt when neither.
   std::optional<int> Int(std::string_view name) const;
   const std::vector<std::string>& Positional() const { return positional_; }
@@ -105,7 +111,8 @@ class TCliArgs {
 
   std::vector<std::string> args_;
   bool helpAsked_ = false;
-  std::map<std::string, std::string, std::less<>> values_;
+  std::map<std::string, std::string, std::less<>> values_;  // the first given
+  std::map<std::string, std::vector<std::string>, std::less<>> repeated_;
   std::map<std::string, std::string, std::less<>> defaults_;
   std::map<std::string, int, std::less<>> numbers_;
   std::vector<std::string> positional_;

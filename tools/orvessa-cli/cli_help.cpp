@@ -39,6 +39,7 @@ std::string UsageLine(const TVerb& verb, const TUsageStyle& style) {
     line += UsageEntry(o, style);
     inGroup = o.joinsNext;
     if (!inGroup && bracketed) line += style.mark("]");
+    if (o.repeats) line += style.mark("...");
   }
   return line;
 }
@@ -56,6 +57,7 @@ std::string OptionHelp(const TOption& option) {
   if (!option.with.empty()) add(RangeWords(option.rangeWith) + " with --" + std::string(option.with));
   if (!option.choices.empty()) add(ChoiceWords(option.choices));
   if (!option.byDefault.empty()) add("default " + std::string(option.byDefault));
+  if (option.repeats) add("repeatable");
   return std::string(option.help) + (limits.empty() ? "" : " (" + limits + ")");
 }
 

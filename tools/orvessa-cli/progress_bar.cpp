@@ -20,12 +20,6 @@ std::string Grouped(std::size_t n) {
   return grouped;
 }
 
-std::string Seconds(double s) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f s", s);
-  return text;
-}
-
 // "6,920 of 16,136 bytes, 10.6 s left", `left` the bytes the time is for.
 std::string Words(std::size_t sent, std::size_t total, int bitsPerSecond, std::size_t left) {
   std::string words = Grouped(sent);
@@ -34,13 +28,19 @@ std::string Words(std::size_t sent, std::size_t total, int bitsPerSecond, std::s
   words += " bytes";
   if (bitsPerSecond > 0) {
     words += ", ";
-    words += Seconds(double(left) * kBitsPerByte / bitsPerSecond);
+    words += SecondsText(double(left) * kBitsPerByte / bitsPerSecond);
     words += " left";
   }
   return words;
 }
 
 }  // namespace
+
+std::string SecondsText(double s) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f s", s);
+  return text;
+}
 
 std::string UploadProgressLine(std::size_t sent, std::size_t total, int bitsPerSecond, std::size_t width) {
   if (sent > total) sent = total;
@@ -62,7 +62,7 @@ std::string UploadDoneLine(std::size_t sent, double seconds) {
   std::string line = "sent ";
   line += Grouped(sent);
   line += " bytes in ";
-  line += Seconds(seconds);
+  line += SecondsText(seconds);
   return line;
 }
 
@@ -87,4 +87,12 @@ void TUploadProgressBar::Draw(std::string line) {
   std::fprintf(to_, "\r%s%s", line.c_str(), std::string(pad, ' ').c_str());
   std::fflush(to_);
   drawn_ = line.size();
+}
+
+std::size_t TSlowestUpload::Sent(std::size_t i, std::size_t sent, std::size_t total) {
+  sent_[i] = sent;
+  std::size_t slowest = total;
+  for (std::size_t j = 0; j < sent_.size(); ++j)
+    if (running_[j]) slowest = std::min(slowest, sent_[j]);
+  return slowest;
 }

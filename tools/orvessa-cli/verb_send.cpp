@@ -1,6 +1,9 @@
+#include <algorithm>
 #include <chrono>
 #include <optional>
+#include <set>
 
+#include "link/parallel_upload.h"
 #include "link/rfc2217_port.h"
 #include "link/speed_text.h"
 #include "link/upload.h"
@@ -10,6 +13,8 @@
 #include "tools/orvessa-cli/verbs.h"
 
 namespace {
+
+using TClock = std::chrono::steady_clock;
 
 // The line speed for the bar's time left; 0 (no time shown) for a speed text
 // the upload itself will refuse.
@@ -21,19 +26,27 @@ int BarSpeed(const TLinkSettings& link) {
   }
 }
 
-int RunSend(const TCliArgs& args) {
-  TCliPanel panel = LoadCliPanel(args);
-  TUploadServices services = SystemUploadServices();
-  if (args.Has("device"))
-    services.openPort = [path = args.Value("device")](int) {
-      return IsRfc2217Device(path) ? OpenRfc2217Device(path) : OpenPanelDevice(path);
-    };
-
+std::optional<TUploadProgressBar> ProgressBar(const TCliArgs& args, const TLinkSettings& link) {
   std::optional<TUploadProgressBar> bar;
-  if (!args.Has("quiet") && IsTerminal(stderr))
-    bar.emplace(stderr, BarSpeed(panel.link), TerminalColumns(stderr));
+  if (!args.Has("quiet") && IsTerminal(stderr)) bar.emplace(stderr, BarSpeed(link), TerminalColumns(stderr));
+  return bar;
+}
+
+// A --device: a network serial server or a terminal device.
+TPortOpening OpenDevice(const std::string& device, std::chrono::milliseconds parityPause) {
+  if (!IsRfc2217Device(device)) return OpenPanelDevice(device);
+  TRfc2217Options options;
+  options.parityPause = parityPause;
+  return OpenRfc2217Device(device, options);
+}
+
+// To one port, as the Send button does; its failure is the verb's.
+int SendToOne(TCliPanel& panel, const TCliArgs& args, const TPortOpener& open) {
+  TUploadServices services = SystemUploadServices();
+  if (open) services.openPort = open;
+  std::optional<TUploadProgressBar> bar = ProgressBar(args, panel.link);
   std::size_t sent = 0;
-  const auto start = std::chrono::steady_clock::now();
+  const auto start = TClock::now();
   TUploadResult result;
   try {
     result = SendRosterToPanel(panel.roster, panel.link, panel.canvas, services,
@@ -48,17 +61,94 @@ int RunSend(const TCliArgs& args) {
   }
   if (result.status == TUploadStatus::ComError) throw ERunError(ComErrorWithReason(result.portFailure));
   // The port is closed, so every byte has left the machine.
-  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  const std::chrono::duration<double> took = TClock::now() - start;
   if (bar) bar->Finish(sent, took.count());
   return 0;
+}
+
+// "/dev/com2: sent in 3.1 s", "/dev/com3: Com error: Permission denied ...";
+// an error's message that begins with the device's name does not say it twice.
+std::string ResultLine(const std::string& device, const TTargetResult& result) {
+  std::string what;
+  if (result.done) {
+    what = "sent in " + SecondsText(result.took.count());
+  } else if (result.portFailure) {
+    what = std::string(kComErrorText) + ": " + PortFailureReason(*result.portFailure);
+  } else {
+    what = result.error.starts_with(device + ": ") ? result.error.substr(device.size() + 2) : result.error;
+  }
+  return device + ": " + what;
+}
+
+// The same week, composed once from one clock reading, to every device at
+// once; a line for each, successes on standard output and failures on
+// standard error.
+int SendToEach(TCliPanel& panel, const TCliArgs& args, const std::vector<std::string>& devices,
+               std::chrono::milliseconds parityPause) {
+  const int speed = SpeedFromText(panel.link.SpeedText());
+  const TUploadServices services = SystemUploadServices();
+  const TUploadSteps steps = UploadSteps(panel.roster, panel.canvas, services.readClock());
+  std::vector<TUploadTarget> targets;
+  for (const std::string& device : devices)
+    targets.push_back({device, [device, parityPause] { return OpenDevice(device, parityPause); }});
+
+  // The bar follows the slowest device still at work.
+  std::optional<TUploadProgressBar> bar = ProgressBar(args, panel.link);
+  TSlowestUpload slowest(devices.size());
+  bool drawn = false;
+  TTargetEvents events;
+  events.progress = [&](std::size_t i, std::size_t n, std::size_t total) {
+    const std::size_t shown = slowest.Sent(i, n, total);
+    if (bar) bar->Show(shown, total);
+    drawn = true;
+  };
+  events.ended = [&](std::size_t i, const TTargetResult&) { slowest.Ended(i); };
+  const auto start = TClock::now();
+  const std::vector<TTargetResult> results = PlayOnEveryTarget(steps, speed, targets, services.pause, events);
+  const auto failed =
+      std::count_if(results.begin(), results.end(), [](const TTargetResult& r) { return !r.done; });
+  if (bar && failed < static_cast<long>(results.size())) {
+    bar->Finish(StepsByteCount(steps), std::chrono::duration<double>(TClock::now() - start).count());
+  } else if (bar && drawn) {
+    std::fputc('\n', stderr);
+  }
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    const std::string line = ResultLine(devices[i], results[i]) + "\n";
+    if (!results[i].done)
+      std::fputs(line.c_str(), stderr);
+    else if (!args.Has("quiet"))
+      std::fputs(line.c_str(), stdout);
+  }
+  if (failed > 0)
+    throw ERunError(std::to_string(failed) + " of " + std::to_string(results.size()) + " devices failed");
+  return 0;
+}
+
+int RunSend(const TCliArgs& args) {
+  const std::vector<std::string> devices = args.Values("device");
+  std::set<std::string> seen;
+  for (const std::string& device : devices)
+    if (!seen.insert(device).second) throw EUsageError("--device " + device + " given twice");
+  const std::chrono::milliseconds parityPause(*args.Int("parity-pause"));
+  TCliPanel panel = LoadCliPanel(args);
+  if (devices.size() > 1) return SendToEach(panel, args, devices, parityPause);
+  TPortOpener open;
+  if (!devices.empty()) open = [&](int) { return OpenDevice(devices.front(), parityPause); };
+  return SendToOne(panel, args, open);
 }
 
 constexpr TOption kOptions[] = {
     kIniOption,
     {.name = "device",
      .argument = "PATH",
-     .help = "this terminal device instead of the settings' port",
-     .completion = TCompletion::Devices},
+     .help = "a device or rfc2217://HOST:PORT to send to",
+     .completion = TCompletion::Devices,
+     .repeats = true},
+    {.name = "parity-pause",
+     .argument = "MS",
+     .help = "rfc2217's pause after the address byte",
+     .byDefault = "10",
+     .range = TRange{10, 10000}},
     {.name = "quiet", .help = "no progress bar and no closing line"},
 };
 
@@ -66,5 +156,6 @@ constexpr TOption kOptions[] = {
 
 const TVerb kSendVerb = {"send", RunSend,
                          "Loads the week into the panel as the Send button does; on a terminal a\n"
-                         "progress bar on stderr. \"Com error\" when the port cannot be opened.",
+                         "progress bar on stderr. \"Com error\" when the port cannot be opened.\n"
+                         "Several devices get the same week at once, a line each.",
                          kOptions};

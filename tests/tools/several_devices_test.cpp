@@ -1,0 +1,122 @@
+// orvessa-cli send to several devices at once.
+#include <poll.h>
+#include <pty.h>
+
+#include <regex>
+#include <thread>
+
+#include "cli_fixture.h"
+#include "fake_com_port_server.h"
+
+namespace {
+
+constexpr std::size_t kUploadBytes = 16136;
+
+// A pseudo-terminal standing in for a panel: what arrives is read as it
+// comes, until an upload's worth or `quietMs` of quiet.
+class TPanelLine {
+ public:
+  explicit TPanelLine(int quietMs = 2000) {
+    char name[64];
+    if (::openpty(&master_, &slave_, name, nullptr, nullptr) == 0) path_ = name;
+    reader_ = std::thread([this, quietMs] {
+      char chunk[4096];
+      while (received_.size() < kUploadBytes) {
+        pollfd p{master_, POLLIN, 0};
+        if (::poll(&p, 1, quietMs) != 1) return;
+        const ssize_t n = ::read(master_, chunk, sizeof chunk);
+        if (n <= 0) return;
+        received_.append(chunk, static_cast<std::size_t>(n));
+      }
+    });
+  }
+  ~TPanelLine() {
+    Received();
+    ::close(master_);
+    ::close(slave_);
+  }
+  TPanelLine(const TPanelLine&) = delete;
+  TPanelLine& operator=(const TPanelLine&) = delete;
+
+  const std::string& Path() const { return path_; }
+  // Everything the line got, once the reading has ended.
+  const std::string& Received() {
+    if (reader_.joinable()) reader_.join();
+    return received_;
+  }
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+  std::string path_;
+  std::thread reader_;
+  std::string received_;
+};
+
+// The moment an upload's clock header names, as --at takes it.
+std::string AtOfUpload(const std::string& upload) {
+  char at[32];
+  auto b = [&](int i) { return static_cast<int>(static_cast<unsigned char>(upload.at(i))); };
+  std::snprintf(at, sizeof at, "20%02d-%02d-%02d %02d:%02d:%02d", b(1), b(3), b(4), b(5), b(6), b(7));
+  return at;
+}
+
+}  // namespace
+
+class SeveralDevicesTest : public CliTest {};
+
+TEST_F(SeveralDevicesTest, EveryDeviceGetsTheSameWeekAndALineOfItsOwn) {
+  TPanelLine first, second;
+  ASSERT_FALSE(first.Path().empty());
+  ASSERT_FALSE(second.Path().empty());
+  const TRun run = Run("send --device " + first.Path() + " --device missing --device " + second.Path());
+  EXPECT_EQ(run.status, 1);
+  // A failure stops no other device, and is said last, with how many failed.
+  EXPECT_EQ(run.err,
+            "missing: Com error: No such file or directory\norvessa-cli send: 1 of 3 devices failed\n");
+  EXPECT_TRUE(std::regex_match(run.out, std::regex(first.Path() + ": sent in [0-9]+\\.[0-9] s\n" +
+                                                   second.Path() + ": sent in [0-9]+\\.[0-9] s\n")))
+      << run.out;
+  // One composition from one clock reading: the same bytes on both lines,
+  // those `stream` writes for that moment.
+  ASSERT_EQ(first.Received().size(), kUploadBytes);
+  EXPECT_EQ(second.Received(), first.Received());
+  ASSERT_EQ(Run("stream --at '" + AtOfUpload(first.Received()) + "' --out stream.bin").status, 0);
+  EXPECT_EQ(first.Received(), Slurp("stream.bin"));
+}
+
+TEST_F(SeveralDevicesTest, AllSentExitsZeroAndQuietKeepsOnlyFailures) {
+  for (const std::string quiet : {"", " --quiet"}) {
+    TPanelLine first, second;
+    const TRun run = Run("send --device " + first.Path() + " --device " + second.Path() + quiet);
+    EXPECT_EQ(run.status, 0) << quiet;
+    EXPECT_EQ(run.err, "") << quiet;
+    EXPECT_EQ(run.out.empty(), !quiet.empty()) << run.out;
+    EXPECT_EQ(first.Received().size(), kUploadBytes) << quiet;
+    EXPECT_EQ(second.Received().size(), kUploadBytes) << quiet;
+  }
+}
+
+TEST_F(SeveralDevicesTest, AServerThatClosesMidUploadLeavesTheOtherDeviceWhole) {
+  TFakeComPortBehaviour behaviour;
+  behaviour.closeAfterData = 3000;
+  TFakeComPortServer server(behaviour);
+  ASSERT_NE(server.Port(), 0);
+  TPanelLine line;
+  const TRun run = Run("send --device " + server.Device() + " --device " + line.Path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, server.Device() + ": Cannot write to " + server.Device() +
+                         ": the server closed the connection\norvessa-cli send: 1 of 2 devices failed\n");
+  EXPECT_EQ(line.Received().size(), kUploadBytes);
+  ASSERT_EQ(Run("stream --at '" + AtOfUpload(line.Received()) + "' --out stream.bin").status, 0);
+  EXPECT_EQ(line.Received(), Slurp("stream.bin"));
+}
+
+TEST_F(SeveralDevicesTest, TheSameDeviceTwiceIsABadArgument) {
+  TPanelLine line(300);
+  const TRun run = Run("send --device " + line.Path() + " --device " + line.Path());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err.rfind("orvessa-cli send: --device " + line.Path() + " given twice\nusage:", 0), 0u)
+      << run.err;
+  EXPECT_EQ(line.Received(), "");
+}
