@@ -8,6 +8,7 @@
 #include "panel/page_font_error.h"
 #include "os/io_error.h"
 #include "roster/settings_file.h"
+#include "roster/settings_format.h"
 #include "os/settings_store.h"
 #include "tools/orvessa-cli/terminal.h"
 
@@ -78,14 +79,21 @@ std::string InputName(const std::string& path) { return path == "-" ? "standard 
 void LoadCliSettings(const TCliArgs& args, TDutyRoster& roster, TLinkSettings& link) {
   const std::string path = SettingsPath(args);
   try {
-    LoadSettings(SystemSettingsStore(), path, roster, link);
+    if (path != "-") {
+      LoadSettings(SystemSettingsStore(), path, roster, link);
+      return;
+    }
+    const std::string bytes = ReadInputFile(path);
+    if (bytes.empty()) throw ERunError("standard input is empty: no settings came");
+    ParseSettings(bytes, roster, link);
   } catch (const EInOutError& e) {
-    if (e.Code() == EInOutError::kInvalidNumericInput) throw ERunError(path + ": " + e.what());
+    if (e.Code() == EInOutError::kInvalidNumericInput) throw ERunError(InputName(path) + ": " + e.what());
     throw FileError("read", path, e);
   }
 }
 
 void SaveCliSettings(const TCliArgs& args, const TDutyRoster& roster, const TLinkSettings& link) {
+  if (SettingsPath(args) == "-") throw EUsageError("--ini -: standard input cannot be written back");
   try {
     SaveSettings(SystemSettingsStore(), SettingsPath(args), roster, link);
   } catch (const EInOutError& e) {

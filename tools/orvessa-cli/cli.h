@@ -25,6 +25,13 @@ inline constexpr TOption kIniOption = {.name = "ini",
                                        .help = "the settings file",
                                        .completion = TCompletion::Files,
                                        .byDefault = kSettingsFileName};
+// The same for a verb that only reads it, which can take it from standard
+// input: a relay over ssh to the PC beside the panel.
+inline constexpr TOption kIniInputOption = {.name = "ini",
+                                            .argument = "PATH",
+                                            .help = "the settings file; - reads it from standard input",
+                                            .completion = TCompletion::Files,
+                                            .byDefault = kSettingsFileName};
 // --at, with what the clock is for.
 constexpr TOption AtOption(std::string_view help) {
   return {.name = "at", .argument = "TIME", .help = help, .shape = "\"YYYY-MM-DD HH:MM:SS\""};
@@ -43,14 +50,17 @@ TClockReading ClockFromArgs(const TCliArgs& args);
 std::string SettingsPath(const TCliArgs& args);
 
 // The roster and link settings the program would use: the settings file read
-// with the program's rules, the defaults when there is none. On a load error
+// with the program's rules, the defaults when there is none. "-" reads the
+// file's bytes from standard input (ReadInputFile), where nothing at all is
+// a failure, not the defaults: a relay whose sender failed. On a load error
 // throws ERunError naming the file ("cannot read zb.ini: Permission denied",
-// "zb.ini: Invalid numeric input"); the values read before the failure are
-// left in place.
+// "zb.ini: Invalid numeric input", "standard input: ..."); the values read
+// before the failure are left in place.
 void LoadCliSettings(const TCliArgs& args, TDutyRoster& roster, TLinkSettings& link);
 
 // Writes them to the settings file with the window's own save; ERunError
-// naming the file when it fails ("cannot write zb.ini: Permission denied").
+// naming the file when it fails ("cannot write zb.ini: Permission denied"),
+// EUsageError for "-" (standard input is not written back).
 void SaveCliSettings(const TCliArgs& args, const TDutyRoster& roster, const TLinkSettings& link);
 
 // What a verb that draws pages works with: the roster and link settings the

@@ -52,7 +52,7 @@ int RunImport(const TCliArgs& args) {
 }
 
 constexpr TOption kExportOptions[] = {
-    kIniOption,
+    kIniInputOption,
     FileOption("csv", "FILE", "the CSV file to write; - for standard output"),
     {.name = "encoding",
      .argument = "NAME",

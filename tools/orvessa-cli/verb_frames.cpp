@@ -16,7 +16,7 @@ int RunFrames(const TCliArgs& args) {
 }
 
 constexpr TOption kOptions[] = {
-    kIniOption,
+    kIniInputOption,
     AtOption("the clock the pages carry, local time (default now)"),
     FileOption("out", "FILE", "the file to write"),
 };

@@ -26,7 +26,7 @@ int RunRender(const TCliArgs& args) {
 }
 
 constexpr TOption kOptions[] = {
-    kIniOption,
+    kIniInputOption,
     AtOption("the clock the pages carry, local time (default now)"),
     {.name = "day",
      .argument = "N",

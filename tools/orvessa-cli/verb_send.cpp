@@ -138,7 +138,7 @@ int RunSend(const TCliArgs& args) {
 }
 
 constexpr TOption kOptions[] = {
-    kIniOption,
+    kIniInputOption,
     {.name = "device",
      .argument = "PATH",
      .help = "a device or rfc2217://HOST:PORT to send to",

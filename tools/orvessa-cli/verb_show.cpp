@@ -114,7 +114,7 @@ int RunShow(const TCliArgs& args) {
 }
 
 constexpr TOption kOptions[] = {
-    kIniOption,
+    kIniInputOption,
     {.name = "json", .help = "as one JSON object, the lines also as hexadecimal bytes"},
 };
 

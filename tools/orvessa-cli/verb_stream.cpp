@@ -13,7 +13,7 @@ int RunStream(const TCliArgs& args) {
 }
 
 constexpr TOption kOptions[] = {
-    kIniOption,
+    kIniInputOption,
     AtOption("the clock the upload sets, local time (default now)"),
     FileOption("out", "FILE", "the file to write"),
 };
