@@ -22,11 +22,12 @@ window=(
 # with Wine's own fonts for the caption buttons. devscripts has hardening-check,
 # which the package test runs; nsis makes the Windows installer, tested under
 # Wine. The uploads through a network serial server go through ser2net, whose
-# writes and parity changes on its line strace records.
+# writes and parity changes on its line strace records. locales lets a test
+# make a GBK locale of its own.
 testing=(
   libgtest-dev libgmock-dev libbenchmark-dev
   g++-mingw-w64-x86-64-posix googletest wine64 wine zip xvfb fonts-wine
-  unifont clang-format devscripts nsis ser2net strace
+  unifont clang-format devscripts nsis ser2net strace locales
 )
 # The Debian package: CPack's dependency list through dpkg-shlibdeps.
 packaging=(

@@ -42,6 +42,12 @@ cmake --build "$linux" --target orvessa-cli page_font_dump pty_capture png_rgb |
 export WINEPREFIX=$root/build-windows/wineprefix
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
+# Wine widens the command line with the Unix locale's character set and takes
+# its code pages from the locale: the same UTF-8 one for every run, since a
+# bare system sets none, and in the C locale Wine reads each byte of a
+# Chinese argument as a character of its own.
+export LC_ALL=C.UTF-8
+unset LANGUAGE
 if [[ ! -f $WINEPREFIX/system.reg ]]; then
   wineboot --init >/dev/null 2>&1 || { fail "making the Wine prefix"; finish; }
 fi

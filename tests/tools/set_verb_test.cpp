@@ -72,6 +72,27 @@ TEST_F(SetVerbTest, ChangesOneFieldOrRefusesAndLeavesTheFileAlone) {
   }
 }
 
+TEST_F(SetVerbTest, TakesTheTextAsUtf8WhateverTheLocale) {
+  // A GBK locale of the test's own: the system may have none.
+  const std::string locales = (dir_ / "locales").string();
+  std::filesystem::create_directory(locales);
+  ASSERT_EQ(std::system(("localedef -f GBK -i zh_CN '" + locales + "/zh_CN.GBK' 2>/dev/null").c_str()), 0);
+  const std::string gbkLocale = "LOCPATH='" + locales + "' LC_ALL=zh_CN.GBK";
+  ASSERT_EQ(std::system(("cd / && " + gbkLocale + " locale charmap | grep -qx GBK").c_str()), 0);
+
+  const std::string unset = "env -u LANG -u LANGUAGE -u LC_ALL -u LC_CTYPE -u LC_MESSAGES";
+  // 夜班 张三 in GBK.
+  const std::string expected = Ini(3, 0, {{6, "\xd2\xb9\xb0\xe0 \xd5\xc5\xc8\xfd"}});
+  for (const std::string& locale : {unset, unset + " LC_ALL=C", unset + " LANG=C.UTF-8", gbkLocale}) {
+    SCOPED_TRACE(locale);
+    WriteSettings(Ini(3, 0));
+    const TRun run = RunIn(locale, "set --day 2 --line 3 '夜班 张三'");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(Slurp("zhiban.ini"), expected);
+  }
+}
+
 TEST_F(SetVerbTest, WritesNothingWhenTheFileDoesNotLoad) {
   // Line 2 is no number: the load stops there, with Monday's lines unread.
   const std::string bad = "4\r\nfast\r\n" + Ini(4, 0).substr(6);
