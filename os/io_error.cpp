@@ -25,3 +25,9 @@ std::string InOutMessage(int code, const std::string& systemText) {
 
 EInOutError::EInOutError(int code, std::string systemText)
     : std::runtime_error(InOutMessage(code, systemText)), code_(code), systemText_(std::move(systemText)) {}
+
+EInOutError EInOutError::AtLine(int code, int line) {
+  EInOutError e(code);
+  e.line_ = line;
+  return e;
+}

@@ -12,7 +12,8 @@
 //   kUnmapped "I/O error: <the system's text>".
 // No full stop: the error box adds it. SystemText() is the operating
 // system's own words for the failure ("No space left on device"), empty
-// when there were none (a bad number).
+// when there were none (a bad number). Line() is the line of the file the
+// fault lies on, from 1, for callers that name it; 0 when there is none.
 class EInOutError : public std::runtime_error {
  public:
   static constexpr int kUnmapped = 0;  // an errno with no Windows code
@@ -29,11 +30,15 @@ class EInOutError : public std::runtime_error {
   static constexpr int kCantResolveFilename = 1921;
 
   explicit EInOutError(int code, std::string systemText = "");
+  // A fault in the file's content, on that line; what() is the same as without it.
+  static EInOutError AtLine(int code, int line);
 
   int Code() const { return code_; }
   const std::string& SystemText() const { return systemText_; }
+  int Line() const { return line_; }
 
  private:
   int code_;
   std::string systemText_;
+  int line_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "roster/settings_format.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -66,7 +67,7 @@ class TFieldReader {
     // run goes with the rest of the line.
     while (pos_ < bytes_.size() && !IsBlank(bytes_[pos_]) && pos_ - start < kMaxTokenBytes) ++pos_;
     const std::optional<std::int32_t> value = ParseToken(bytes_.substr(start, pos_ - start));
-    if (!value) throw EInOutError(EInOutError::kInvalidNumericInput);
+    if (!value) throw EInOutError::AtLine(EInOutError::kInvalidNumericInput, LineAt(start));
     SkipPastLineFeed();
     return *value;
   }
@@ -83,6 +84,11 @@ class TFieldReader {
   }
 
  private:
+  // The file's line `pos` lies on, from 1.
+  int LineAt(std::size_t pos) const {
+    return 1 + static_cast<int>(std::count(bytes_.begin(), bytes_.begin() + pos, '\n'));
+  }
+
   void SkipPastLineFeed() {
     const std::size_t lf = bytes_.find('\n', pos_);
     pos_ = lf == std::string_view::npos ? bytes_.size() : lf + 1;

@@ -14,8 +14,9 @@
 // has been read without error: the port number (low 16 bits of line 1 as a
 // signed value, through TLinkSettings::SetPortNumber), the speed choice
 // (through TLinkSettings::SelectSpeed), then the 28 roster lines.
-// Throws EInOutError "Invalid numeric input" for a bad integer field; the
-// values read before it stay and the rest keep what they held. Missing
+// Throws EInOutError "Invalid numeric input" for a bad integer field, with
+// the line it begins on (Line()); the values read before it stay and the
+// rest keep what they held. Missing
 // fields read as 0 or as empty text, without error.
 void ParseSettings(std::string_view bytes, TDutyRoster& roster, TLinkSettings& link);
 

@@ -43,6 +43,7 @@ TEST(InOutError, MessagesAndErrnoCodes) {
     EXPECT_EQ(e.Code(), c.code) << c.err;
     EXPECT_EQ(e.what(), c.message) << c.err;
     EXPECT_EQ(e.SystemText(), std::strerror(c.err)) << c.err;
+    EXPECT_EQ(e.Line(), 0) << c.err;
   }
   EXPECT_STREQ(EInOutError(106).what(), "Invalid numeric input");
 }

@@ -222,6 +222,37 @@ TEST_P(LoadTable, GivesExpectedValues) {
 INSTANTIATE_TEST_SUITE_P(Files, LoadTable, testing::ValuesIn(LoadCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(ParseSettings, BadNumberNamesTheLineItBeginsOnAndKeepsTheWindowsMessage) {
+  struct Case {
+    const char* file;
+    int line;
+  };
+  const Case cases[] = {
+      {"12abc\r\n1\r\n", 1},
+      {"6\r\nfast\r\n", 2},
+      // The port comes from line 2, so the speed is looked for on line 3.
+      {"\r\n3\r\nMonday\r\n", 3},
+      {"\r\n\n  \r\ny1\r\n", 4},
+      {"4\nfast\n", 2},
+      // A CR alone ends no line; the rest of a number's line is passed over.
+      {"\r\r5x\r\n", 1},
+      {"5 and more\r\nx\r\n", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.file)));
+    TDutyRoster roster;
+    TLinkSettings link;
+    try {
+      ParseSettings(c.file, roster, link);
+      ADD_FAILURE() << "no error";
+    } catch (const EInOutError& e) {
+      EXPECT_EQ(e.Line(), c.line);
+      EXPECT_EQ(e.Code(), EInOutError::kInvalidNumericInput);
+      EXPECT_STREQ(e.what(), "Invalid numeric input");
+    }
+  }
+}
+
 TEST_F(SettingsFileTest, WritesThirtyCrLfLinesAndNothingElse) {
   TDutyRoster roster;
   roster.SetLine(2, 3, "");

@@ -49,7 +49,7 @@ TEST_F(RelayTest, WhatCannotBeSettingsFromStandardInputSendsNothing) {
       {"head -c 1048577 /dev/zero", "send --ini - --device DEVICE", 1,
        "orvessa-cli send: cannot read standard input: more than 1 MiB"},
       {"printf 'x\\r\\n'", "send --ini - --device DEVICE", 1,
-       "orvessa-cli send: standard input: Invalid numeric input"},
+       "orvessa-cli send: standard input: line 1: Invalid numeric input"},
       // Nowhere to write a change to.
       {"cat zhiban.ini", "set --ini - --port 3", 2,
        "orvessa-cli set: --ini -: standard input cannot be written back"},

@@ -104,7 +104,7 @@ TEST_F(SetVerbTest, WritesNothingWhenTheFileDoesNotLoad) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, std::string("orvessa-cli ") +
                            std::string(args).substr(0, std::string(args).find(' ')) +
-                           ": zhiban.ini: Invalid numeric input\n");
+                           ": zhiban.ini: line 2: Invalid numeric input\n");
     EXPECT_EQ(Slurp("zhiban.ini"), bad);
   }
 }

@@ -49,13 +49,23 @@ TEST_F(ShowVerbTest, ErrorShowsValuesReadSoFar) {
   EXPECT_NE(json.out.find("\"port\": 6,\n  \"speed_choice\": 0,\n  \"speed_text\": \"57600\","),
             std::string::npos);
   EXPECT_NE(json.out.find("\"lines\": [\n    \"值班领导  周某甲\","), std::string::npos);
-  EXPECT_TRUE(json.out.ends_with("],\n  \"error\": \"zhiban.ini: Invalid numeric input\"\n}\n")) << json.out;
-  EXPECT_EQ(json.err, "orvessa-cli show: zhiban.ini: Invalid numeric input\n");
+  EXPECT_TRUE(json.out.ends_with("],\n  \"error\": \"zhiban.ini: line 2: Invalid numeric input\"\n}\n"))
+      << json.out;
+  EXPECT_EQ(json.err, "orvessa-cli show: zhiban.ini: line 2: Invalid numeric input\n");
 
   const TRun plain = Run("show");
   EXPECT_EQ(plain.status, 1);
   EXPECT_EQ(plain.out, "");
-  EXPECT_EQ(plain.err, "orvessa-cli show: zhiban.ini: Invalid numeric input\n");
+  EXPECT_EQ(plain.err, "orvessa-cli show: zhiban.ini: line 2: Invalid numeric input\n");
+}
+
+TEST_F(ShowVerbTest, DamagedFileIsNamedAsGivenWithTheLineOfTheBadNumber) {
+  // Blank lines before a number are passed over: the speed is sought on line 4.
+  WriteFile("zb.ini", "3\r\n\r\n\r\n1x\r\n");
+  const TRun run = Run("show --ini zb.ini");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "orvessa-cli show: zb.ini: line 4: Invalid numeric input\n");
 }
 
 TEST_F(ShowVerbTest, PlainLabelsEachDaysLinesAndMarksWhatThePanelCuts) {

@@ -87,7 +87,9 @@ void LoadCliSettings(const TCliArgs& args, TDutyRoster& roster, TLinkSettings& l
     if (bytes.empty()) throw ERunError("standard input is empty: no settings came");
     ParseSettings(bytes, roster, link);
   } catch (const EInOutError& e) {
-    if (e.Code() == EInOutError::kInvalidNumericInput) throw ERunError(InputName(path) + ": " + e.what());
+    // A fault in the content names its line; the file could be read.
+    if (e.Line() != 0)
+      throw ERunError(InputName(path) + ": line " + std::to_string(e.Line()) + ": " + e.what());
     throw FileError("read", path, e);
   }
 }

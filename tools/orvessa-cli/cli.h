@@ -54,8 +54,9 @@ std::string SettingsPath(const TCliArgs& args);
 // file's bytes from standard input (ReadInputFile), where nothing at all is
 // a failure, not the defaults: a relay whose sender failed. On a load error
 // throws ERunError naming the file ("cannot read zb.ini: Permission denied",
-// "zb.ini: Invalid numeric input", "standard input: ..."); the values read
-// before the failure are left in place.
+// "standard input: ..."), and the line for a fault in the content ("zb.ini:
+// line 2: Invalid numeric input"); the values read before the failure are
+// left in place.
 void LoadCliSettings(const TCliArgs& args, TDutyRoster& roster, TLinkSettings& link);
 
 // Writes them to the settings file with the window's own save; ERunError
