@@ -81,9 +81,8 @@ export DEBIAN_FRONTEND=noninteractive
 apt=("${sudo[@]}" apt-get -q -o Dpkg::Use-Pty=0)
 "${apt[@]}" update >/dev/null
 echo "Setting up for '$1': ${missing[*]}"
-# apt's own summary before anything is fetched: how many packages, how many megabytes.
-"${apt[@]}" install --no-install-recommends --assume-no "${missing[@]}" 2>/dev/null |
-  grep -E '^[0-9]+ upgraded|^Need to get|^After this operation' || true
+# apt says how many packages and megabytes before it fetches anything; no
+# dry run first (--assume-no installs all the same when apt has nothing to ask).
 "${apt[@]}" install -y --no-install-recommends "${missing[@]}"
 # Debian starts ser2net's own service, which serves /dev/ttyS0 (on some
 # machines the console) on localhost; the tests start ser2net themselves.

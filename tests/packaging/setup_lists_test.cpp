@@ -1,9 +1,15 @@
 // scripts/setup.sh's purposes: `make run` must not bring the test tools along.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "shell_run.h"
 
@@ -61,6 +67,38 @@ TEST(SetupListsTest, RunPullsInNoPackageOnlyTestsOrTheFuzzerNeed) {
   const std::set<std::string> pulled = InstalledFromNothing(run);
   for (const std::string& p : run) ASSERT_TRUE(pulled.count(p)) << p << ": apt knows nothing of it";
   for (const std::string& p : extras) EXPECT_FALSE(pulled.count(p)) << "make run would install " << p;
+}
+
+void WriteScript(const std::filesystem::path& path, const std::string& body) {
+  std::ofstream(path) << "#!/bin/sh\n" << body;
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+}
+
+TEST(SetupListsTest, MissingPackagesTakeOneInstallWhoseSummaryShowsOnce) {
+  std::string dir = (std::filesystem::temp_directory_path() / "setup-test-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+  // Stand-ins: nothing is installed, we are root, and apt-get logs each call
+  // and prints an install's summary as apt does.
+  WriteScript(dir + "/dpkg-query", "exit 1\n");
+  WriteScript(dir + "/id", "echo 0\n");
+  WriteScript(dir + "/apt-get",
+              "echo \"$*\" >>'" + dir +
+                  "/apt.log'\n"
+                  "case \" $* \" in *\" install \"*) echo 'Need to get 1 kB of archives.';; esac\n");
+  const TShellRun run =
+      Shell("PATH='" + dir + "':\"$PATH\" '" ORVESSA_SOURCE_DIR "/scripts/setup.sh' fuzz 2>&1");
+  std::ifstream log(dir + "/apt.log");
+  std::vector<std::string> installs;
+  for (std::string call; std::getline(log, call);)
+    if ((" " + call + " ").find(" install ") != std::string::npos) installs.push_back(call);
+  std::filesystem::remove_all(dir);
+
+  EXPECT_EQ(run.status, 0) << run.out;
+  std::string missing = Output("'" ORVESSA_SOURCE_DIR "/scripts/setup.sh' --list fuzz");
+  std::replace(missing.begin(), missing.end(), '\n', ' ');
+  missing.pop_back();
+  EXPECT_EQ(run.out, "Setting up for 'fuzz': " + missing + "\nNeed to get 1 kB of archives.\n");
+  EXPECT_EQ(installs.size(), 1u);
 }
 
 TEST(SetupListsTest, UnknownPurposeIsAUsageError) {
