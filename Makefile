@@ -31,13 +31,17 @@ run: programs
 
 # The Debian package of the two programs, $(DEB_BUILD)/orvessa_<version>_amd64.deb:
 # Release, with the flags dpkg-buildflags gives for every hardening feature.
+# Ends with the command that installs it (apt needs fresh lists for its dependencies).
 deb: export DEB_BUILD_MAINT_OPTIONS := hardening=+all
 deb: setup-deb
 	cmake -S . -B $(DEB_BUILD) -G Ninja $(RELEASE_FLAGS) -DORVESSA_TESTS=OFF -DORVESSA_BENCH=OFF \
 	  "-DCMAKE_CXX_FLAGS=$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
 	  "-DCMAKE_EXE_LINKER_FLAGS=$$(dpkg-buildflags --get LDFLAGS)"
 	cmake --build $(DEB_BUILD)
-	cd $(DEB_BUILD) && cpack
+	cd $(DEB_BUILD) && cpack >cpack.out; status=$$?; cat cpack.out; exit $$status
+	@deb=$$(sed -n 's/^CPack: - package: \(.*\) generated\.$$/\1/p' $(DEB_BUILD)/cpack.out); \
+	  sudo=$$([ "$$(id -u)" -eq 0 ] || echo 'sudo '); \
+	  echo "To install it: $${sudo}apt update && $${sudo}apt install $$deb"
 
 test: build deb
 	cd $(BUILD) && ctest --output-on-failure -j4
