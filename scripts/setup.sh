@@ -16,18 +16,21 @@ window=(
   qt6-base-dev libgl-dev
   fonts-unifont fonts-wqy-microhei
 )
-# The tests and benchmarks, the Windows build under Wine.
+# The tests and benchmarks, the Windows build under Wine, and what the
+# commands in docs/ that take the windows' pictures use.
 # unifont brings GNU Unifont's .hex source, which the page tests check the
 # drawn glyphs against; the Windows window's tests run in an Xvfb display,
 # with Wine's own fonts for the caption buttons. devscripts has hardening-check,
 # which the package test runs; nsis makes the Windows installer, tested under
 # Wine. The uploads through a network serial server go through ser2net, whose
 # writes and parity changes on its line strace records. locales lets a test
-# make a GBK locale of its own.
+# make a GBK locale of its own. xvfb-run needs xauth; the pictures of the
+# Windows window take xwd (x11-apps), convert (imagemagick) and xdotool.
 testing=(
   libgtest-dev libgmock-dev libbenchmark-dev
   g++-mingw-w64-x86-64-posix googletest wine64 wine zip xvfb fonts-wine
   unifont clang-format devscripts nsis ser2net strace locales
+  xauth x11-apps imagemagick xdotool
 )
 # The Debian package: CPack's dependency list through dpkg-shlibdeps.
 packaging=(
