@@ -120,7 +120,7 @@ TEST_F(ExchangeVerbTest, ImportReadsStandardInputInTheEncodingGiven) {
 TEST_F(ExchangeVerbTest, ExportNamesWhatUtf8LosesAndGbkKeepsEverything) {
   // 0x81 and a blank are no GBK character.
   std::string ini = "6\r\n1\r\n=1+1\r\n'x\r\n\x81 \xd6\xb5\r\n-3\r\n";
-  for (int i = 4; i < 27; ++i) ini += "@" + std::to_string(i) + "\r\n";
+  for (int i = 4; i < 27; ++i) ini.append("@").append(std::to_string(i)).append("\r\n");
   ini += "tab\there\r\n";
   WriteSettings(ini);
   const TRun utf8 = Run("export --csv week.csv");
