@@ -1,5 +1,7 @@
 BUILD := build
-CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVESSA_WERROR=ON
+# CMake's Release (-O3): GCC warns at -O3 of what it does not see at -O2, and every
+# make test should see it. For a debugger: CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Debug -DORVESSA_WERROR=ON".
+CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release -DORVESSA_WERROR=ON
 # Configured again each time: `make run` leaves the tests and benchmarks out, `make build` puts them back.
 CONFIGURE = cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) -DORVESSA_DEB_BUILD=$(CURDIR)/$(DEB_BUILD)
 
