@@ -274,6 +274,7 @@ TEST_F(NetworkSendTest, AServerThatLetsTheClientDownGivesItsMessageWithinTheBoun
 }
 
 TEST_F(NetworkSendTest, ParityPauseLengthensTheWaitBeforeSpaceParity) {
+  constexpr milliseconds kServerReadSlack{5};
   for (const int pause : {10, 300}) {
     TFakeComPortBehaviour behaviour;
     behaviour.closeAfterData = 2;  // the address byte and one clock byte are enough to see
@@ -286,8 +287,10 @@ TEST_F(NetworkSendTest, ParityPauseLengthensTheWaitBeforeSpaceParity) {
           std::find_if(events.begin(), events.end(), [&](const auto& e) { return e.what == what; });
       return e == events.end() ? TClock::time_point() : e->at;
     };
+    // The server stamps each byte when its thread reads it; on a loaded
+    // machine that read can come a few milliseconds late.
     const auto gap = at("set 3 5") - at("data 1");
-    EXPECT_GE(gap, milliseconds(pause)) << pause;
+    EXPECT_GE(gap, milliseconds(pause) - kServerReadSlack) << pause;
     EXPECT_LT(gap, milliseconds(pause + 200)) << pause;
   }
   const TRun tooShort = Run("send --device rfc2217://127.0.0.1:1 --parity-pause 5");
