@@ -50,3 +50,13 @@ TUploadServices SystemUploadServices();
 // way out. `progress`, when given, hears of every write that succeeded.
 TUploadResult SendRosterToPanel(const TDutyRoster& roster, const TLinkSettings& link, TPageCanvas& canvas,
                                 const TUploadServices& services, const TUploadProgress& progress = {});
+
+// The roster of the week an upload's clock reading falls in.
+using TRosterAt = std::function<TDutyRoster(const TClockReading&)>;
+
+// SendRosterToPanel with the roster `rosterAt` gives for the upload's one
+// clock reading, asked once, after the port opened and the clock was read:
+// a week chosen by its dates is then the week of the date the pages carry.
+// Not asked when the port does not open or the speed text is bad.
+TUploadResult SendWeekToPanel(const TRosterAt& rosterAt, const TLinkSettings& link, TPageCanvas& canvas,
+                              const TUploadServices& services, const TUploadProgress& progress = {});

@@ -115,6 +115,30 @@ TEST_F(UploadTest, HeaderAndPagesComeFromOneClockReadingAcrossMidnight) {
   EXPECT_EQ(canvas, SundayPage(roster, readings[0]));  // Tuesday's name, not Wednesday's
 }
 
+TEST_F(UploadTest, WeekOfTheClockReadingIsAskedForOnceAfterThePortOpened) {
+  // The reading falls in a week the caller had not picked before the send.
+  readings = {At(2027, 1, 3, 23, 59, 59), At(2027, 1, 4, 0, 0, 0)};
+  std::vector<TClockReading> asked;
+  TDutyRoster week;
+  week.SetLine(7, 1, "Sunday of that week");
+  const auto rosterAt = [&](const TClockReading& clock) {
+    asked.push_back(clock);
+    return week;
+  };
+  ASSERT_EQ(SendWeekToPanel(rosterAt, link, canvas, Services()).status, TUploadStatus::Done);
+  EXPECT_EQ(asked, std::vector<TClockReading>{readings[0]});
+  TPageCanvas scratch = SetUpTestCanvas();
+  EXPECT_EQ(log->bytes, UploadStream(week, scratch, readings[0]));
+
+  portOpens = false;
+  asked.clear();
+  EXPECT_EQ(SendWeekToPanel(rosterAt, link, canvas, Services()).status, TUploadStatus::ComError);
+  link.SetSpeedText("fast");
+  portOpens = true;
+  EXPECT_THROW(SendWeekToPanel(rosterAt, link, canvas, Services()), EConvertError);
+  EXPECT_TRUE(asked.empty());
+}
+
 TEST_F(UploadTest, PortThatDoesNotOpenGivesComErrorAndTouchesNothing) {
   portOpens = false;
   ComposePage(canvas, 3, roster, readings[0], "x");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,21 @@
 #include <iterator>
 #include <set>
 #include <string>
+
+// Reads a pseudo-terminal's master until `limit` bytes came, `fd` gives no
+// more for `quietMs` or the far end has closed (EIO).
+inline std::string Drain(int fd, int quietMs, std::size_t limit = std::string::npos) {
+  std::string got;
+  char chunk[4096];
+  while (got.size() < limit) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, quietMs) != 1) return got;
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n <= 0) return got;
+    got.append(chunk, static_cast<std::size_t>(n));
+  }
+  return got;
+}
 
 // Runs orvessa-cli as a user does, in a fresh working directory of its own.
 class CliTest : public testing::Test {

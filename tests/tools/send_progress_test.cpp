@@ -12,21 +12,6 @@ namespace {
 
 constexpr std::size_t kUploadBytes = 16136;
 
-// Reads a pseudo-terminal's master until `limit` bytes came, `fd` gives no
-// more for `quietMs` or the far end has closed (EIO).
-std::string Drain(int fd, int quietMs, std::size_t limit = std::string::npos) {
-  std::string got;
-  char chunk[4096];
-  while (got.size() < limit) {
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, quietMs) != 1) return got;
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n <= 0) return got;
-    got.append(chunk, static_cast<std::size_t>(n));
-  }
-  return got;
-}
-
 class SendProgressTest : public CliTest {
  protected:
   void SetUp() override {

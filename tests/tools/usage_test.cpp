@@ -127,8 +127,11 @@ TEST_F(UsageTest, LimitsTheHelpShowsAreTheOnesTheToolHoldsTo) {
       // `refusal` empty: the value is taken, so the verb runs on (panel
       // waits for uploads until the time-out); whatever fails then, it is
       // not this option.
+      // A send that takes its value goes on to open a port: one that is no
+      // terminal, never a port of the machine.
+      const std::string fence = verb == "send" ? " --device not-a-port" : "";
       auto probe = [&](const std::string& before, const std::string& value, const std::string& refusal) {
-        const std::string args = verb + " " + before + option + " " + value;
+        const std::string args = verb + " " + before + option + " " + value + fence;
         SCOPED_TRACE(args);
         const TRun run = RunIn("timeout 2", args);
         if (refusal.empty()) {
@@ -171,7 +174,7 @@ TEST_F(UsageTest, LimitsTheHelpShowsAreTheOnesTheToolHoldsTo) {
   // The kinds of limit the tool has, each seen: a plain range, one that
   // depends on another option, one without an end, a list of choices.
   for (const char* seen :
-       {"render --day", "render --scale", "panel --count", "set --speed", "export --encoding"})
+       {"render --day", "render --scale", "panel --count", "set --speed", "export --encoding", "send --wait"})
     EXPECT_TRUE(probed.count(seen)) << seen;
 }
 

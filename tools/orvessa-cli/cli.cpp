@@ -49,6 +49,8 @@ TClockReading ClockFromArgs(const TCliArgs& args) {
   return clock;
 }
 
+TDate DateOfClock(const TClockReading& clock) { return {clock.year, clock.month, clock.day}; }
+
 std::string SettingsPath(const TCliArgs& args) { return args.Value("ini"); }
 
 namespace {

@@ -11,6 +11,7 @@
 #include "roster/duty_roster.h"
 #include "roster/link_settings.h"
 #include "roster/settings_file.h"
+#include "tools/orvessa-cli/calendar_date.h"
 #include "tools/orvessa-cli/cli_args.h"
 
 // A failure while running: the tool prints the message, exit status 1.
@@ -44,6 +45,9 @@ constexpr TOption FileOption(std::string_view name, std::string_view argument, s
 
 // The clock of --at "YYYY-MM-DD HH:MM:SS" (local time), or the local clock now.
 TClockReading ClockFromArgs(const TCliArgs& args);
+
+// The date a clock reading falls on.
+TDate DateOfClock(const TClockReading& clock);
 
 // The settings file a verb works on: --ini PATH, or "zhiban.ini" in the
 // working directory as the program reads it. For verbs that take kIniOption.

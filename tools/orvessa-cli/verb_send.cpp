@@ -1,13 +1,20 @@
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <set>
 
 #include "link/parallel_upload.h"
+#include "link/port_wait.h"
 #include "link/rfc2217_port.h"
 #include "link/speed_text.h"
 #include "link/upload.h"
+#include "os/io_error.h"
+#include "os/settings_store.h"
+#include "tools/orvessa-cli/calendar_date.h"
 #include "tools/orvessa-cli/cli.h"
+#include "tools/orvessa-cli/option_words.h"
 #include "tools/orvessa-cli/progress_bar.h"
 #include "tools/orvessa-cli/terminal.h"
 #include "tools/orvessa-cli/verbs.h"
@@ -40,20 +47,50 @@ TPortOpening OpenDevice(const std::string& device, std::chrono::milliseconds par
   return OpenRfc2217Device(device, options);
 }
 
+// `open`, waiting its turn for a port that another upload holds, within
+// --wait; the wait is told on stderr unless --quiet.
+TPortOpener WaitingTurn(const TCliArgs& args, TPortOpener open) {
+  const int wait = *args.Int("wait");
+  const bool quiet = args.Has("quiet");
+  return WaitingPortOpener(std::move(open), std::chrono::seconds(wait), SystemUploadServices().pause,
+                           [wait, quiet](const TPortFailure& held) {
+                             if (!quiet)
+                               std::fprintf(stderr, "orvessa-cli send: %s; waiting up to %d s\n",
+                                            PortFailureText(held).c_str(), wait);
+                           });
+}
+
+// --log's line: "sent the week of 2027-01-04 to com1 in 3.1 s".
+void LogSent(const TCliArgs& args, const TClockReading& clock, const std::string& devices, double seconds) {
+  if (!args.Has("log")) return;
+  std::printf("sent the week of %s to %s in %s\n", IsoDateText(MondayOf(DateOfClock(clock))).c_str(),
+              devices.c_str(), SecondsText(seconds).c_str());
+}
+
 // To one port, as the Send button does; its failure is the verb's.
 int SendToOne(TCliPanel& panel, const TCliArgs& args, const TPortOpener& open) {
   TUploadServices services = SystemUploadServices();
-  if (open) services.openPort = open;
+  std::string device;
+  services.openPort = [open = WaitingTurn(args, open), &device](int port) {
+    TPortOpening opening = open(port);
+    if (opening) device = opening.port->Name();
+    return opening;
+  };
   std::optional<TUploadProgressBar> bar = ProgressBar(args, panel.link);
   std::size_t sent = 0;
+  TClockReading clock;
+  const auto weekAt = [&](const TClockReading& reading) {
+    clock = reading;
+    return panel.roster;
+  };
   const auto start = TClock::now();
   TUploadResult result;
   try {
-    result = SendRosterToPanel(panel.roster, panel.link, panel.canvas, services,
-                               [&](std::size_t n, std::size_t total) {
-                                 sent = n;
-                                 if (bar) bar->Show(n, total);
-                               });
+    result =
+        SendWeekToPanel(weekAt, panel.link, panel.canvas, services, [&](std::size_t n, std::size_t total) {
+          sent = n;
+          if (bar) bar->Show(n, total);
+        });
   } catch (...) {
     // The error's message goes on a line of its own.
     if (bar && sent > 0) std::fputc('\n', stderr);
@@ -63,6 +100,7 @@ int SendToOne(TCliPanel& panel, const TCliArgs& args, const TPortOpener& open) {
   // The port is closed, so every byte has left the machine.
   const std::chrono::duration<double> took = TClock::now() - start;
   if (bar) bar->Finish(sent, took.count());
+  LogSent(args, clock, device, took.count());
   return 0;
 }
 
@@ -87,10 +125,13 @@ int SendToEach(TCliPanel& panel, const TCliArgs& args, const std::vector<std::st
                std::chrono::milliseconds parityPause) {
   const int speed = SpeedFromText(panel.link.SpeedText());
   const TUploadServices services = SystemUploadServices();
-  const TUploadSteps steps = UploadSteps(panel.roster, panel.canvas, services.readClock());
+  const TClockReading clock = services.readClock();
+  const TUploadSteps steps = UploadSteps(panel.roster, panel.canvas, clock);
   std::vector<TUploadTarget> targets;
   for (const std::string& device : devices)
-    targets.push_back({device, [device, parityPause] { return OpenDevice(device, parityPause); }});
+    targets.push_back({device, [device, open = WaitingTurn(args, [device, parityPause](int) {
+                                          return OpenDevice(device, parityPause);
+                                        })] { return open(0); }});
 
   // The bar follows the slowest device still at work.
   std::optional<TUploadProgressBar> bar = ProgressBar(args, panel.link);
@@ -105,26 +146,51 @@ int SendToEach(TCliPanel& panel, const TCliArgs& args, const std::vector<std::st
   events.ended = [&](std::size_t i, const TTargetResult&) { slowest.Ended(i); };
   const auto start = TClock::now();
   const std::vector<TTargetResult> results = PlayOnEveryTarget(steps, speed, targets, services.pause, events);
+  const double took = std::chrono::duration<double>(TClock::now() - start).count();
   const auto failed =
       std::count_if(results.begin(), results.end(), [](const TTargetResult& r) { return !r.done; });
   if (bar && failed < static_cast<long>(results.size())) {
-    bar->Finish(StepsByteCount(steps), std::chrono::duration<double>(TClock::now() - start).count());
+    bar->Finish(StepsByteCount(steps), took);
   } else if (bar && drawn) {
     std::fputc('\n', stderr);
   }
+  std::string reached;
   for (std::size_t i = 0; i < results.size(); ++i) {
     const std::string line = ResultLine(devices[i], results[i]) + "\n";
     if (!results[i].done)
       std::fputs(line.c_str(), stderr);
     else if (!args.Has("quiet"))
       std::fputs(line.c_str(), stdout);
+    if (results[i].done) reached += (reached.empty() ? "" : ", ") + devices[i];
   }
+  if (!reached.empty()) LogSent(args, clock, reached, took);
   if (failed > 0)
     throw ERunError(std::to_string(failed) + " of " + std::to_string(results.size()) + " devices failed");
   return 0;
 }
 
-int RunSend(const TCliArgs& args) {
+// The arguments with those of --options FILE before them; a missing FILE
+// adds none, so that the scheduled send runs without one.
+TCliArgs WithOptionsFile(const TCliArgs& given) {
+  if (!given.Has("options")) return given;
+  const std::string& path = given.Value("options");
+  std::optional<std::string> text;
+  try {
+    text = SystemSettingsStore().ReadFile(path);
+  } catch (const EInOutError& e) {
+    throw ERunError("cannot read " + path + ": " + (e.SystemText().empty() ? e.what() : e.SystemText()));
+  }
+  if (!text) return given;
+  const char* home = std::getenv("HOME");
+  std::vector<std::string> args = OptionWords(*text, home ? home : "", path);
+  args.insert(args.end(), given.Args().begin(), given.Args().end());
+  TCliArgs all(std::move(args), kSendVerb.options);
+  if (all.HelpAsked()) throw EUsageError(path + ": --help is no option to keep in a file");
+  return all;
+}
+
+int RunSend(const TCliArgs& given) {
+  const TCliArgs args = WithOptionsFile(given);
   const std::vector<std::string> devices = args.Values("device");
   std::set<std::string> seen;
   for (const std::string& device : devices)
@@ -132,7 +198,7 @@ int RunSend(const TCliArgs& args) {
   const std::chrono::milliseconds parityPause(*args.Int("parity-pause"));
   TCliPanel panel = LoadCliPanel(args);
   if (devices.size() > 1) return SendToEach(panel, args, devices, parityPause);
-  TPortOpener open;
+  TPortOpener open = OpenPanelPort;
   if (!devices.empty()) open = [&](int) { return OpenDevice(devices.front(), parityPause); };
   return SendToOne(panel, args, open);
 }
@@ -149,13 +215,24 @@ constexpr TOption kOptions[] = {
      .help = "rfc2217's pause after the address byte",
      .byDefault = "10",
      .range = TRange{10, 10000}},
-    {.name = "quiet", .help = "no progress bar and no closing line"},
+    {.name = "wait",
+     .argument = "SECONDS",
+     .help = "how long to wait for a port another upload holds",
+     .byDefault = "10",
+     .range = TRange{0, 600}},
+    {.name = "quiet", .help = "no progress bar, no closing line, no word of a wait"},
+    {.name = "log", .help = "one line on stdout when done: the week, the ports, the time taken"},
+    {.name = "options",
+     .argument = "FILE",
+     .help = "more options from FILE, blank-separated, # a comment (none when it is missing)",
+     .completion = TCompletion::Files},
 };
 
 }  // namespace
 
 const TVerb kSendVerb = {"send", RunSend,
                          "Loads the week into the panel as the Send button does; on a terminal a\n"
-                         "progress bar on stderr. \"Com error\" when the port cannot be opened.\n"
-                         "Several devices get the same week at once, a line each.",
+                         "progress bar on stderr. Waits its turn for a port another upload holds;\n"
+                         "\"Com error\" when the port cannot be opened. Several devices get the same\n"
+                         "week at once, a line each.",
                          kOptions};

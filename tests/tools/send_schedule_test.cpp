@@ -1,0 +1,162 @@
+// orvessa-cli send as a scheduled send runs it: waiting its turn for a port
+// another upload holds, its options from a file, one line for the journal.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+
+#include <chrono>
+#include <regex>
+#include <thread>
+
+#include "cli_fixture.h"
+
+namespace {
+
+constexpr std::size_t kUploadBytes = 16136;
+
+class SendScheduleTest : public CliTest {
+ protected:
+  void SetUp() override {
+    CliTest::SetUp();
+    char name[64];
+    ASSERT_EQ(::openpty(&master_, &slave_, name, nullptr, nullptr), 0);
+    device_ = name;
+  }
+  void TearDown() override {
+    for (const pid_t child : children_) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, nullptr, 0);
+    }
+    ::close(master_);
+    ::close(slave_);
+    CliTest::TearDown();
+  }
+
+  // Starts orvessa-cli in the test's directory, its output in `name`.out and `name`.err.
+  pid_t Start(const std::string& args, const std::string& name) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (::chdir(dir_.c_str()) != 0) ::_exit(126);
+      const std::string command = "exec '" ORVESSA_CLI "' " + args + " >" + name + ".out 2>" + name + ".err";
+      ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    children_.push_back(child);
+    return child;
+  }
+
+  int Status(pid_t child) {
+    int raw = 0;
+    ::waitpid(child, &raw, 0);
+    std::erase(children_, child);
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  }
+
+  // Waits up to 10 s for `name` to hold `text`.
+  bool Says(const std::string& name, const std::string& text) {
+    for (int i = 0; i < 1000; ++i) {
+      if (Slurp(name).find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+
+  // What arrives on the line until `count` bytes came or it stays quiet for 5 s.
+  std::string Receive(std::size_t count) { return Drain(master_, 5000, count); }
+
+  int master_ = -1;
+  int slave_ = -1;
+  std::string device_;
+  std::vector<pid_t> children_;
+};
+
+TEST_F(SendScheduleTest, SendThatFindsThePortHeldWaitsAndBothUploadsArriveWhole) {
+  // The first holds the port until the line has taken its upload: nothing
+  // reads the line yet, so its drain waits.
+  const pid_t first = Start("send --quiet --device " + device_, "first");
+  pollfd p{master_, POLLIN, 0};
+  ASSERT_EQ(::poll(&p, 1, 10000), 1);
+  const pid_t second = Start("send --log --device " + device_, "second");
+  ASSERT_TRUE(Says("second.err", device_ + ": held by another program; waiting up to 10 s\n"))
+      << Slurp("second.err");
+
+  const std::string line = Receive(2 * kUploadBytes);
+  EXPECT_EQ(Status(first), 0) << Slurp("first.err");
+  EXPECT_EQ(Status(second), 0) << Slurp("second.err");
+  ASSERT_EQ(line.size(), 2 * kUploadBytes);
+  // One after the other, each whole: both decode, the first has all its bytes.
+  WriteFile("one.bin", line.substr(0, kUploadBytes));
+  WriteFile("two.bin", line.substr(kUploadBytes));
+  for (const char* upload : {"one.bin", "two.bin"}) {
+    const TRun decoded = Run(std::string("decode ") + upload);
+    EXPECT_EQ(decoded.status, 0) << upload << ": " << decoded.err;
+  }
+  EXPECT_EQ(Slurp("first.out"), "");
+  EXPECT_TRUE(Slurp("second.out").starts_with("sent the week of ")) << Slurp("second.out");
+}
+
+TEST_F(SendScheduleTest, PortHeldBeyondTheWaitIsAComError) {
+  const pid_t holder = Start("send --quiet --device " + device_, "holder");
+  pollfd p{master_, POLLIN, 0};
+  ASSERT_EQ(::poll(&p, 1, 10000), 1);
+  for (const char* wait : {"0", "1"}) {
+    SCOPED_TRACE(wait);
+    const auto start = std::chrono::steady_clock::now();
+    const TRun run = Run("send --wait " + std::string(wait) + " --device " + device_);
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(run.status, 1);
+    const std::string said = std::string(wait) == "0" ? ""
+                                                      : "orvessa-cli send: " + device_ +
+                                                            ": held by another program; waiting up to 1 s\n";
+    EXPECT_EQ(run.err, said + "orvessa-cli send: Com error: " + device_ + ": held by another program\n");
+    EXPECT_GE(took, std::stod(wait));
+    EXPECT_LT(took, std::stod(wait) + 1.5);
+  }
+  Receive(kUploadBytes);
+  EXPECT_EQ(Status(holder), 0) << Slurp("holder.err");
+}
+
+TEST_F(SendScheduleTest, OptionsFromAFileComeBeforeTheCommandLinesAndNeverPassAShell) {
+  WriteFile("send.conf", "# the panel in the hall\n--device '" + device_ + "'\n--log  # for the journal\n");
+  std::string line;
+  std::thread reader([&] { line = Receive(kUploadBytes); });
+  const TRun run = Run("send --options send.conf --quiet");
+  reader.join();
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(line.size(), kUploadBytes);
+  EXPECT_TRUE(std::regex_match(run.out, std::regex("sent the week of [0-9]{4}-[0-9]{2}-[0-9]{2} to " +
+                                                   device_ + " in [0-9]+\\.[0-9] s\n")))
+      << run.out;
+
+  struct Case {
+    const char* conf;
+    const char* args;
+    int status;
+    const char* err;
+  };
+  const Case cases[] = {
+      // What a shell would run stays a word: here a file name that is no device.
+      {"--device \"$(touch ran)\"", "", 1, "Com error: $(touch ran): No such file or directory"},
+      {"--device 'unclosed\n", "", 2, "send.conf line 1: a single quote is never closed"},
+      {"--device /dev/null", "--device /dev/null", 2, "--device /dev/null given twice"},
+      {"--wait 9999", "", 2, "--wait must be a number from 0 to 600, not '9999'"},
+      {"--help", "", 2, "send.conf: --help is no option to keep in a file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.conf);
+    WriteFile("send.conf", c.conf);
+    const TRun failed = Run(std::string("send --options send.conf ") + c.args);
+    EXPECT_EQ(failed.status, c.status);
+    EXPECT_TRUE(failed.err.starts_with(std::string("orvessa-cli send: ") + c.err + "\n")) << failed.err;
+    EXPECT_FALSE(Exists("ran"));
+  }
+  // No file, no options: the scheduled send runs without one.
+  std::filesystem::remove(dir_ / "send.conf");
+  reader = std::thread([&] { line = Receive(kUploadBytes); });
+  const TRun bare = Run("send --options send.conf --device " + device_);
+  reader.join();
+  EXPECT_EQ(bare.status, 0) << bare.err;
+  EXPECT_EQ(line.size(), kUploadBytes);
+}
+
+}  // namespace
