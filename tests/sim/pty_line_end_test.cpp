@@ -42,25 +42,27 @@ TEST(PtyLineEnd, SplitsBurstsAtAQuietLineAndOutlivesItsSenders) {
   });
   std::vector<std::uint8_t> first = all;
   first.insert(first.end(), all.begin(), all.end());
+  TBurstReader reader(*line);
   try {
-    EXPECT_EQ(ReadBurst(*line, Never), first);
-    EXPECT_EQ(ReadBurst(*line, Never), second);
+    EXPECT_EQ(reader.Next(Never), first);
+    EXPECT_EQ(reader.Next(Never), second);
   } catch (const std::exception& e) {
     line.reset();  // the sender's writes fail now instead of blocking the join
     FAIL() << e.what();
   }
 }
 
-TEST(PtyLineEnd, ReadBurstGivesUpWhenStopped) {
+TEST(PtyLineEnd, BurstReaderGivesUpWhenStopped) {
   const auto line = OpenPtyLineEnd();
   int asked = 0;
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_TRUE(ReadBurst(*line, [&] { return ++asked > 2; }).empty());
+  TBurstReader reader(*line);
+  EXPECT_TRUE(reader.Next([&] { return ++asked > 2; }).empty());
   EXPECT_EQ(asked, 3);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4 * kResyncGapMs));
 }
 
-TEST(ReadBurst, KeepsAtMostTheCapFromASenderThatNeverPauses) {
+TEST(BurstReader, KeepsAtMostTheCapFromASenderThatNeverPauses) {
   // 64 KiB at every read, then quiet: far more than the cap.
   class TFlood final : public TLineEnd {
    public:
@@ -69,7 +71,9 @@ TEST(ReadBurst, KeepsAtMostTheCapFromASenderThatNeverPauses) {
     }
     int reads_ = 0;
   } flood;
-  const std::vector<std::uint8_t> burst = ReadBurst(flood, Never);
+  TBurstReader reader(flood);
+  const std::vector<std::uint8_t> burst = reader.Next(Never);
   EXPECT_EQ(burst.size(), kMaxBurstBytes);
   EXPECT_EQ(flood.reads_, 41);  // the rest was still read, up to the quiet line
+  EXPECT_EQ(reader.Received(), 40u * 64 * 1024);
 }

@@ -88,6 +88,20 @@ TEST_F(VirtualPanelTest, PanelSkipsNoiseAndResynchronisesAfterABrokenUpload) {
   ExpectPagesRenderedAt("received/upload-2", "2026-12-27 23:59:30");
 }
 
+// Two sends with no gap between them are two uploads, each complete at its length.
+TEST_F(VirtualPanelTest, PanelTakesTwoUploadsInOneWriteAsTwo) {
+  ASSERT_EQ(Run("stream --at '2026-12-22 09:05:07' --out first.bin").status, 0);
+  ASSERT_EQ(Run("stream --at '2027-01-03 18:30:00' --out second.bin").status, 0);
+  StartPanel({"--out", "received", "--count", "2"});
+  const std::string slave = NextPanelLine();
+  WriteToTerminal(slave, Slurp("first.bin") + Slurp("second.bin"));
+  EXPECT_EQ(NextPanelLine(), "upload 1: 2026-12-22 (weekday 2) 09:05:07, pages in received/upload-1");
+  EXPECT_EQ(NextPanelLine(), "upload 2: 2027-01-03 (weekday 7) 18:30:00, pages in received/upload-2");
+  EXPECT_EQ(PanelStatus(), 0);
+  EXPECT_EQ(Slurp("panel-err.txt"), "");
+  ExpectPagesRenderedAt("received/upload-2", "2027-01-03 18:30:00");
+}
+
 TEST_F(VirtualPanelTest, PanelEndsCleanlyOnSigtermAndRemovesItsLink) {
   StartPanel({"--link", "com3"});
   const std::string slave = NextPanelLine();

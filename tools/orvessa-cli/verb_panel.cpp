@@ -81,10 +81,11 @@ int RunPanel(const TCliArgs& args) {
     PrintLine(stdout, args.Value("link") + " -> " + line->SlavePath());
   }
 
+  TBurstReader reader(*line);
   int uploads = 0;
   int malformed = 0;
   while (count == 0 || uploads < count) {
-    const std::vector<std::uint8_t> burst = ReadBurst(*line, TStopSignals::Requested);
+    const std::vector<std::uint8_t> burst = reader.Next(TStopSignals::Requested);
     if (burst.empty()) break;
     const TUploadDecoding decoding = DecodeUpload(burst);
     // Only what starts with the address character is an upload; the rest is
