@@ -13,6 +13,7 @@
 #include "link/bounded_call_linux.h"
 #include "link/drain_bound.h"
 #include "link/line_settings_linux.h"
+#include "link/port_device_linux.h"
 #include "link/link_error.h"
 #include "link/serial_port.h"
 #include "os/device_posix.h"
@@ -191,10 +192,12 @@ TPortOpening OpenPanelPort(int portNumber) {
   const std::string name = "com" + std::to_string(portNumber);
   // The same ports as on Windows, where beyond com9 a bare name is a file.
   if (portNumber < 1 || portNumber > 9) return TPortFailure{TPortFault::NotFound, name, 0, "no such port"};
-  std::string path = "/dev/" + name;
-  // A /dev/comN link whose device is gone must not fall back to a ttyS.
-  if (!NameExists(path)) path = "/dev/ttyS" + std::to_string(portNumber - 1);
-  return OpenDevice(path, name);
+  return OpenDevice(PanelPortDevice(portNumber), name);
+}
+
+std::string PanelPortDevice(int portNumber, const std::string& devDir) {
+  const std::string com = devDir + "/com" + std::to_string(portNumber);
+  return NameExists(com) ? com : devDir + "/ttyS" + std::to_string(portNumber - 1);
 }
 
 TPortOpening OpenPanelDevice(const std::string& path) { return OpenDevice(path, path); }

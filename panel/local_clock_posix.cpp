@@ -1,4 +1,4 @@
-#include "panel/clock_reading.h"
+#include "panel/local_clock_posix.h"
 
 #include <ctime>
 
@@ -12,9 +12,10 @@ TClockReading FromTm(const std::tm& t) {
 
 }  // namespace
 
-TClockReading ReadLocalClock() {
-  std::time_t now = std::time(nullptr);
+TClockReading LocalClockAt(std::time_t moment) {
   std::tm t{};
-  localtime_r(&now, &t);
+  localtime_r(&moment, &t);
   return FromTm(t);
 }
+
+TClockReading ReadLocalClock() { return LocalClockAt(std::time(nullptr)); }

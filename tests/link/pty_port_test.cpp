@@ -13,11 +13,14 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <functional>
+#include <fstream>
 #include <numeric>
 #include <thread>
 
 #include "link/link_error.h"
+#include "link/port_device_linux.h"
 #include "link/serial_port.h"
 #include "link/upload.h"
 #include "line_speed_probe.h"
@@ -211,6 +214,21 @@ TEST(PanelPort, NumbersOutsideOneToNineDoNotOpen) {
   }
 }
 
+// Port N is comN when that name exists, else ttyS(N-1), looked up in a
+// folder of the test's own, so no real device is touched.
+TEST(PanelPort, NumberNamesComNWhereItExistsAndTtySOneBelowOtherwise) {
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "port-dev-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const std::string dev = pattern;
+  fs::create_symlink(dev + "/gone", dev + "/com3");  // an unplugged adapter's link
+  fs::create_symlink(dev + "/ttyUSB0", dev + "/com7");
+  std::ofstream(dev + "/ttyUSB0").close();
+  const char* expected[] = {"ttyS0", "ttyS1", "com3", "ttyS3", "ttyS4", "ttyS5", "com7", "ttyS7", "ttyS8"};
+  for (int n = 1; n <= 9; ++n) EXPECT_EQ(PanelPortDevice(n, dev), dev + "/" + expected[n - 1]) << n;
+  fs::remove_all(dev);
+}
+
 TEST(PanelDevice, WhatDoesNotOpenSaysWhy) {
   struct Case {
     const char* path;
@@ -368,6 +386,49 @@ TEST_F(PtyPortTest, CloseGivesTheLineBackAsItWasFound) {
     EXPECT_EQ(after.c_lflag, before.c_lflag);
     EXPECT_EQ(TerminalOutputSpeed(slave_), 9600u);
   }
+}
+
+// The real pauses, timed where the panel would see them: what arrives at the
+// master, with the time each read brought it.
+TEST_F(PtyPortTest, AddressByteAndEachClockByteAreFollowedByTenMillisecondsOfQuiet) {
+  using TClock = std::chrono::steady_clock;
+  TClockReading clock;
+  ASSERT_TRUE(MakeClockReading(2026, 12, 22, 9, 5, 7, clock));
+  TUploadServices services = SystemUploadServices();
+  services.openPort = [&](int) { return OpenPanelDevice(path_); };
+  services.readClock = [&] { return clock; };
+  // A reader the machine's load held back sees two bytes close together;
+  // it tries again, while pauses that are missing are missing every time.
+  std::vector<double> shortest;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    std::vector<TClock::time_point> arrived;  // of the first 9 bytes, each
+    std::thread reader([&] {
+      std::uint8_t chunk[4096];
+      pollfd p{master_, POLLIN, 0};
+      std::size_t total = 0;
+      while (total < kUploadStreamSize && ::poll(&p, 1, 2000) == 1) {
+        const ssize_t r = ::read(master_, chunk, sizeof chunk);
+        if (r <= 0) break;
+        const TClock::time_point now = TClock::now();
+        for (ssize_t i = 0; i < r && arrived.size() < 9; ++i) arrived.push_back(now);
+        total += static_cast<std::size_t>(r);
+      }
+    });
+    TPageCanvas canvas = SetUpTestCanvas();
+    const auto start = TClock::now();
+    EXPECT_EQ(SendRosterToPanel(TDutyRoster(), TLinkSettings(), canvas, services).status,
+              TUploadStatus::Done);
+    reader.join();
+    EXPECT_LT(TClock::now() - start, std::chrono::seconds(2));
+    ASSERT_EQ(arrived.size(), 9u);
+    double least = 1e9;
+    for (std::size_t i = 0; i + 1 < arrived.size(); ++i)
+      least = std::min(least, std::chrono::duration<double, std::milli>(arrived[i + 1] - arrived[i]).count());
+    shortest.push_back(least);
+    if (least >= 10) return;
+  }
+  ADD_FAILURE() << "the shortest gap after the address or a clock byte, in each try: " << shortest[0] << ", "
+                << shortest[1] << ", " << shortest[2] << " ms";
 }
 
 }  // namespace
