@@ -40,7 +40,7 @@ run_window_tests() {
   trap 'stop_window_session; rm -rf "$tmp"' EXIT
   # Xvfb writes the display it took to the descriptor given.
   local display_file=$tmp/xvfb-display
-  Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$display_file" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$display_file" >/dev/null 2>&1 &
   xvfb_pid=$!
   local waited=0
   until [[ -s $display_file ]] || ((waited >= 100)); do
@@ -57,7 +57,7 @@ run_window_tests() {
   {
     ports_reg "$window_com5"
     printf '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]\r\n"Desktop"="Default"\r\n\r\n'
-    printf '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]\r\n"Default"="1024x768"\r\n'
+    printf '[HKEY_CURRENT_USER\\Software\\Wine\\Explorer\\Desktops]\r\n"Default"="1280x1024"\r\n'
   } >"$tmp/window.reg"
   WINEPREFIX=$window_prefix wine regedit /S "$(WINEPREFIX=$window_prefix winepath -w "$tmp/window.reg")" 2>/dev/null
   # Both settings take effect when wineserver starts again.
@@ -90,7 +90,7 @@ run_window_tests() {
   end_pid "$server_pid"
   start_wineserver
   out=$(cd "$tmp/window" && ORVESSA_TEST_DPI=192 WINEPREFIX=$window_prefix wine "$bin/window_tests.exe" --gtest_brief=1 \
-    --gtest_filter='*Layout*:*Kinds*:*Defaults*:*Tabs*:*TabWalks*' 2>&1)
+    --gtest_filter='*Layout*:*WorkArea*:*Kinds*:*Defaults*:*Tabs*:*TabWalks*' 2>&1)
   gtest_counts "window_tests.exe at 192 dpi" $? "$out"
 
   # The file the close test saved is the one the Linux window saves for the

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSessionManager>
 
 #include <limits>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/presenter/window_placement.h"
 #include "app/qt/busy_window.h"
 #include "app/qt/combo_auto_complete.h"
 #include "app/qt/error_box.h"
@@ -68,7 +70,7 @@ TForm1::TForm1(TUploadServices services, std::unique_ptr<TGlyphSource> glyphs, Q
   // The client area; the window manager adds its own frame.
   resize(form.rect.width - 2 * kDesignSizingBorder,
          form.rect.height - 2 * kDesignSizingBorder - kDesignTitleBar);
-  move(form.rect.left, form.rect.top);
+  PlaceOnScreen();
 
   CreateControls();
   SetTabOrder();
@@ -170,6 +172,18 @@ void TForm1::CreateControls() {
   // Labels size to their text, as a face other than SimSun may be wider.
   FitLabel(Label1, Edit1->x() - Label1->x() - 1);
   Label3->adjustSize();
+}
+
+void TForm1::PlaceOnScreen() {
+  // Qt scales positions and sizes itself: in its device-independent pixels
+  // the window keeps its designed place and size, the work area shrinks.
+  const TControlRect& designed = Form1Layout().front().rect;
+  QScreen* screen = QGuiApplication::screenAt(QPoint(designed.left, designed.top));
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  const QRect area = screen->availableGeometry();
+  const TControlRect placed =
+      PlaceWindow(designed, 1.0, {area.left(), area.top(), area.width(), area.height()});
+  move(placed.left, placed.top);
 }
 
 void TForm1::SetTabOrder() {

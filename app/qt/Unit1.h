@@ -81,6 +81,9 @@ class TForm1 : public QWidget, private TForm1View {
   // The controls of the window's layout table, each as its widget.
   QWidget* MakeControl(const TControlLayout& control, QWidget* parent);
   void CreateControls();
+  // Moves the window to its designed place, or as near as lies within the
+  // work area of its screen (PlaceWindow).
+  void PlaceOnScreen();
   // The Tab key's order, the layout's.
   void SetTabOrder();
   // Marks in roster line `index`'s box where the panel cuts it, if it does.

@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "app/presenter/window_placement.h"
 #include "app/win32/control_parent.h"
 #include "app/win32/wide_text.h"
 #include "app/win32/window_class.h"
@@ -62,7 +63,13 @@ void TForm1::CreateForm() {
   TWindowFont font = CreateWindowFont(static_cast<int>(::GetDpiForWindow(handle_)));
   font_ = font.font;
   scale_ = WindowFontScale(font);
-  ::SetWindowPos(handle_, nullptr, r.left, r.top, Scaled(r.width), Scaled(r.height),
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  ::GetMonitorInfoW(::MonitorFromPoint({r.left, r.top}, MONITOR_DEFAULTTOPRIMARY), &monitor);
+  const RECT& work = monitor.rcWork;
+  const TControlRect placed =
+      PlaceWindow(r, scale_, {work.left, work.top, work.right - work.left, work.bottom - work.top});
+  ::SetWindowPos(handle_, nullptr, placed.left, placed.top, placed.width, placed.height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

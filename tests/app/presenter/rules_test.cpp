@@ -1,5 +1,6 @@
 // The small rules every view shares: error box text, speed completion and
-// the text a keystroke makes, the spin control's position.
+// the text a keystroke makes, the spin control's position, the window's
+// place on the screen.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 #include "app/presenter/entry_completion.h"
 #include "app/presenter/error_box_text.h"
 #include "app/presenter/spin_position.h"
+#include "app/presenter/window_placement.h"
 
 namespace {
 
@@ -104,6 +106,32 @@ TEST(SpinPosition, TheBuddysNumberWhenInRangeOtherwiseThePositionHeld) {
     EXPECT_EQ(SpinPosition(c.text, 4, 1, 9), c.position) << std::string(c.text.begin(), c.text.end());
   EXPECT_EQ(SpinPosition(u"-2147483648", 0, -2147483647 - 1, 0), -2147483647 - 1);
   EXPECT_EQ(SpinPosition(u"-2147483649", 0, -2147483647 - 1, 0), 0);
+}
+
+TEST(PlaceWindow, ScaledThenMovedJustEnoughToLieInTheWorkArea) {
+  const TControlRect designed = {302, 275, 455, 282};
+  const struct {
+    const char* what;
+    double scale;
+    TControlRect workArea, placed;
+  } cases[] = {
+      {"1x stays", 1.0, {0, 0, 1280, 1024}, {302, 275, 455, 282}},
+      {"1x, task bar above", 1.0, {0, 40, 1280, 984}, {302, 275, 455, 282}},
+      {"2x: right and bottom edges on the screen's", 2.0, {0, 0, 1280, 1024}, {370, 460, 910, 564}},
+      {"2x, task bar below", 2.0, {0, 0, 1024, 728}, {114, 164, 910, 564}},
+      {"1.25x fits when scaled, rounded", 1.25, {0, 0, 1280, 1024}, {378, 344, 569, 353}},
+      {"1.5x, only the bottom moves", 1.5, {0, 0, 1280, 768}, {453, 345, 683, 423}},
+      {"wider than the work area: its left edge", 2.0, {0, 0, 800, 600}, {0, 36, 910, 564}},
+      {"1x, work area of another screen", 1.0, {1280, 0, 1920, 1080}, {1280, 275, 455, 282}},
+      {"1x, task bar on the left of a small screen", 1.0, {360, 0, 440, 300}, {360, 18, 455, 282}},
+  };
+  for (const auto& c : cases) {
+    const TControlRect placed = PlaceWindow(designed, c.scale, c.workArea);
+    EXPECT_EQ(placed.left, c.placed.left) << c.what;
+    EXPECT_EQ(placed.top, c.placed.top) << c.what;
+    EXPECT_EQ(placed.width, c.placed.width) << c.what;
+    EXPECT_EQ(placed.height, c.placed.height) << c.what;
+  }
 }
 
 }  // namespace

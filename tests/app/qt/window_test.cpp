@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -263,7 +264,6 @@ class TWindowTest : public QObject {
   void windowAndPagesAreAsDesigned() {
     auto form = MakeForm();
     QCOMPARE(form->objectName(), QString("Form1"));
-    QCOMPARE(form->pos(), QPoint(302, 275));
     QCOMPARE(form->size(), QSize(447, 255));
     const Qt::WindowFlags flags = form->windowFlags();
     QVERIFY(flags & Qt::WindowMinimizeButtonHint);
@@ -282,6 +282,20 @@ class TWindowTest : public QObject {
     }
     QCOMPARE(form->FontDialog1->objectName(), QString("FontDialog1"));
     QVERIFY(!form->FontDialog1->isWidgetType());
+  }
+
+  // On a screen of 1280 x 1024 pixels the window lies at its designed place;
+  // at twice the size (the scaled run) that place, scaled, would run off
+  // the right and the bottom, so the window moves just enough: its right and
+  // bottom edges on the screen's, at (370, 460) in screen pixels.
+  void windowLiesWithinTheWorkArea() {
+    auto form = MakeForm();
+    const qreal ratio = form->devicePixelRatioF();
+    QVERIFY(ratio == 1 || ratio == 2);
+    const QRect area = form->screen()->availableGeometry();
+    QCOMPARE(area, QRect(0, 0, qRound(1280 / ratio), qRound(1024 / ratio)));
+    QCOMPARE(form->pos() * ratio, ratio == 1 ? QPoint(302, 275) : QPoint(370, 460));
+    QVERIFY(area.contains(form->frameGeometry()));
   }
 
   void tabKeyFollowsTheTabOrder() {

@@ -62,8 +62,6 @@ TEST(Win32Form, LayoutNamesPlacesSizesAndCaptions) {
 
   RECT outer;
   ::GetWindowRect(form.Handle(), &outer);
-  EXPECT_EQ(outer.left, 302);
-  EXPECT_EQ(outer.top, 275);
   EXPECT_EQ(outer.right - outer.left, scaled(455));
   EXPECT_EQ(outer.bottom - outer.top, scaled(282));
   EXPECT_EQ(Caption(form.Handle()), u"TalvimoV3.2");
@@ -147,6 +145,29 @@ TEST(Win32Form, LayoutNamesPlacesSizesAndCaptions) {
       EXPECT_EQ(Caption(row.control), row.caption);
     }
   }
+}
+
+// On a work area of 1280 x 1024 pixels (the script's desktop) the window
+// lies at its designed place; at 192 dpi that place, scaled, would run off
+// the right and the bottom, so the window moves just enough: its right and
+// bottom edges on the work area's.
+TEST(Win32Form, TheWindowLiesWithinTheWorkArea) {
+  TFormDriver driver("work-area");
+  TForm1& form = driver.Open();
+  RECT work;
+  ASSERT_TRUE(::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+  ASSERT_EQ(work.right - work.left, 1280);
+  ASSERT_EQ(work.bottom - work.top, 1024);
+  const bool twice = form.Scale() == 2.0;
+  ASSERT_TRUE(twice || form.Scale() == 1.0) << form.Scale();
+  RECT outer;
+  ::GetWindowRect(form.Handle(), &outer);
+  EXPECT_EQ(outer.left - work.left, twice ? 370 : 302);
+  EXPECT_EQ(outer.top - work.top, twice ? 460 : 275);
+  EXPECT_GE(outer.left, work.left);
+  EXPECT_GE(outer.top, work.top);
+  EXPECT_LE(outer.right, work.right);
+  EXPECT_LE(outer.bottom, work.bottom);
 }
 
 TEST(Win32Form, ControlKindsAndTheWindowFont) {
