@@ -33,11 +33,13 @@ void TPageImage::Show(const TPageCanvas& canvas) {
 void TPageImage::Paint(HDC dc) const {
   RECT client;
   ::GetClientRect(handle_, &client);
-  // The room right of and below the page.
+  // The room right of and below the page, in a window scaled up, is black
+  // as the page's own background.
   RECT right = {TPageCanvas::kWidth, 0, client.right, client.bottom};
   RECT below = {0, TPageCanvas::kHeight, TPageCanvas::kWidth, client.bottom};
-  ::FillRect(dc, &right, ::GetSysColorBrush(COLOR_BTNFACE));
-  ::FillRect(dc, &below, ::GetSysColorBrush(COLOR_BTNFACE));
+  auto* black = static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH));
+  ::FillRect(dc, &right, black);
+  ::FillRect(dc, &below, black);
 
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;

@@ -8,8 +8,8 @@
 class TPageCanvas;
 
 // Image1: a child window showing a copy of a page canvas one canvas pixel
-// per screen pixel, at its top-left corner; any room beyond the page shows
-// the button-face colour. It answers WM_PRINTCLIENT with the same picture.
+// per screen pixel, at its top-left corner; any room beyond the page is
+// black. It answers WM_PRINTCLIENT with the same picture.
 class TPageImage {
  public:
   TPageImage() = default;

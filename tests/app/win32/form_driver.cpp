@@ -46,22 +46,32 @@ void TFormDriver::Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
   Pump();
 }
 
-std::vector<TRgb> PaintedPage(HWND image) {
+TPainted PaintedClient(HWND window) {
+  RECT client;
+  ::GetClientRect(window, &client);
+  TPainted painted{client.right, client.bottom, {}};
   HDC screen = ::GetDC(nullptr);
   HDC dc = ::CreateCompatibleDC(screen);
-  HBITMAP bitmap = ::CreateCompatibleBitmap(screen, TPageCanvas::kWidth, TPageCanvas::kHeight);
+  HBITMAP bitmap = ::CreateCompatibleBitmap(screen, painted.width, painted.height);
   HGDIOBJ previous = ::SelectObject(dc, bitmap);
-  ::SendMessageW(image, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-  std::vector<TRgb> pixels;
-  for (int y = 0; y < TPageCanvas::kHeight; ++y)
-    for (int x = 0; x < TPageCanvas::kWidth; ++x) {
+  ::SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+  for (int y = 0; y < painted.height; ++y)
+    for (int x = 0; x < painted.width; ++x) {
       const COLORREF c = ::GetPixel(dc, x, y);
-      pixels.push_back({GetRValue(c), GetGValue(c), GetBValue(c)});
+      painted.pixels.push_back({GetRValue(c), GetGValue(c), GetBValue(c)});
     }
   ::SelectObject(dc, previous);
   ::DeleteObject(bitmap);
   ::DeleteDC(dc);
   ::ReleaseDC(nullptr, screen);
+  return painted;
+}
+
+std::vector<TRgb> PaintedPage(HWND image) {
+  const TPainted painted = PaintedClient(image);
+  std::vector<TRgb> pixels;
+  for (int y = 0; y < TPageCanvas::kHeight && y < painted.height; ++y)
+    for (int x = 0; x < TPageCanvas::kWidth && x < painted.width; ++x) pixels.push_back(painted.At(x, y));
   return pixels;
 }
 

@@ -45,8 +45,15 @@ class TFormDriver {
   std::unique_ptr<TForm1> form_;
 };
 
-// The pixels Image1 paints, through WM_PRINTCLIENT, of its top-left
-// 128 x 144 (the page's size).
+// What a window paints into its client area, through WM_PRINTCLIENT.
+struct TPainted {
+  int width = 0;
+  int height = 0;
+  std::vector<TRgb> pixels;  // row 0 first
+  TRgb At(int x, int y) const { return pixels.at(y * width + x); }
+};
+TPainted PaintedClient(HWND window);
+// The pixels Image1 paints of its top-left 128 x 144 (the page's size).
 std::vector<TRgb> PaintedPage(HWND image);
 std::vector<TRgb> CanvasPixels(const TPageCanvas& canvas);
 

@@ -310,6 +310,32 @@ TEST(Win32Form, SendShowsComErrorThenUploadsToCom5AndShowsSunday) {
   EXPECT_TRUE(matched) << "Image1 does not show Sunday's page pixel for pixel";
 }
 
+// Image1 takes the scaled size of its place; the page stays 128 x 144 in
+// its top-left corner and the rest is black (at 192 dpi three quarters).
+TEST(Win32Form, ThePreviewShowsThePageAndBlackAroundIt) {
+  TFormDriver driver("preview");
+  auto log = std::make_shared<TPortLog>();
+  TUploadServices services;
+  services.openPort = [log](int) { return std::make_unique<TFakePort>(log); };
+  services.readClock = ReadLocalClock;
+  services.pause = [](int) {};
+  TForm1& form = driver.Open(services);
+  driver.Post(form.Button1, BM_CLICK);
+  ASSERT_EQ(log->bytes.size(), kUploadStreamSize);
+  const TPainted painted = PaintedClient(form.Image1);
+  EXPECT_EQ(painted.width, static_cast<int>(std::lround(TPageCanvas::kWidth * form.Scale())));
+  EXPECT_EQ(painted.height, static_cast<int>(std::lround(TPageCanvas::kHeight * form.Scale())));
+  const TPageCanvas& page = form.Presenter().Canvas();
+  int wrong = 0;
+  for (int y = 0; y < painted.height; ++y)
+    for (int x = 0; x < painted.width; ++x) {
+      const bool onPage = x < TPageCanvas::kWidth && y < TPageCanvas::kHeight;
+      if (!(painted.At(x, y) == (onPage ? page.Pixel(x, y) : kBlack)) && wrong++ < 3)
+        ADD_FAILURE() << "pixel " << x << "," << y << (onPage ? " differs from the page" : " is not black");
+    }
+  EXPECT_EQ(wrong, 0);
+}
+
 // The edits of the close test, for the script to build the file the Linux
 // window saves for them: close-saves/edits.txt, UTF-8.
 const std::vector<std::u16string> kCloseEdits = {
