@@ -1,9 +1,13 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "os/file_lock.h"
 
 // Whole-file access, one backend per platform: the settings file, and every
 // file the tool reads or writes, go through here.
@@ -57,6 +61,12 @@ class TSettingsStore {
   // the move on disk when it returns. Throws EInOutError; when the move was
   // made but could not be put on disk, with the file under its new name.
   virtual void RenameFile(const std::string& from, const std::string& to) = 0;
+
+  // The lock of `path`'s writers (LockFileForUpdate), held until the result
+  // goes: every read-modify-write of a settings file takes it before it
+  // reads. Throws EFileLockTimeout when it is not had within `wait`.
+  virtual std::unique_ptr<TFileLock> LockForUpdate(const std::string& path,
+                                                   std::chrono::milliseconds wait) = 0;
 };
 
 // The store of the platform the program runs on.

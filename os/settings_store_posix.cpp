@@ -9,12 +9,11 @@
 #include <unistd.h>
 
 #include "os/io_error_posix.h"
+#include "os/link_target_posix.h"
 #include "os/temp_name.h"
 
 namespace {
 
-// The kernel gives up on longer chains with ELOOP too.
-constexpr int kMaxLinkHops = 40;
 constexpr int kMaxTempAttempts = 100;
 
 [[noreturn]] void ThrowErrno(int err, TFileDirection direction) { throw InOutErrorFromErrno(err, direction); }
@@ -33,37 +32,6 @@ class TFileSizeSignalIgnored {
  private:
   void (*previous_)(int);
 };
-
-std::string DirectoryPart(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// The path a symbolic link chain ends at; the path itself when it is no
-// link. The end need not exist (a dangling link names the file to create).
-std::string FollowLinks(std::string path) {
-  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) {
-      if (errno == ENOENT) return path;
-      ThrowWrite(errno);
-    }
-    if (!S_ISLNK(st.st_mode)) return path;
-    // st_size is only a hint (procfs reports 0), so grow until it fits.
-    std::string target(st.st_size > 0 ? st.st_size + 1 : 256, '\0');
-    for (;;) {
-      const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
-      if (n < 0) ThrowWrite(errno);
-      if (static_cast<std::size_t>(n) < target.size()) {
-        target.resize(n);
-        break;
-      }
-      target.resize(target.size() * 2);
-    }
-    path = target.starts_with('/') ? target : DirectoryPart(path) + target;
-  }
-  ThrowWrite(ELOOP);
-}
 
 // Removes the temporaries (TempFileName) of processes that no longer run:
 // what a save killed halfway left behind.
@@ -261,6 +229,11 @@ void TPosixSettingsStore::SyncDirectoryOf(const std::string& file) {
   if (!fd.IsOpen()) return;
   // EINVAL: a file system that cannot flush a directory has nothing more to give.
   if (Fsync(fd.Get()) != 0 && errno != EINVAL) ThrowWrite(errno);
+}
+
+std::unique_ptr<TFileLock> TPosixSettingsStore::LockForUpdate(const std::string& path,
+                                                              std::chrono::milliseconds wait) {
+  return LockFileForUpdate(path, wait);
 }
 
 TSettingsStore& SystemSettingsStore() {

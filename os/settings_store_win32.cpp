@@ -200,6 +200,11 @@ void TWin32SettingsStore::RenameFile(const std::string& from, const std::string&
   if (!Move(WidenAnsiPath(from).c_str(), WidenAnsiPath(to).c_str())) ThrowWindowsError(::GetLastError());
 }
 
+std::unique_ptr<TFileLock> TWin32SettingsStore::LockForUpdate(const std::string& path,
+                                                              std::chrono::milliseconds wait) {
+  return LockFileForUpdate(path, wait);
+}
+
 TSettingsStore& SystemSettingsStore() {
   static TWin32SettingsStore store;
   return store;

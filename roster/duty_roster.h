@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 
 // The week's roster: seven days (1 = Monday ... 7 = Sunday) of four lines.
@@ -11,6 +12,11 @@ class TDutyRoster {
   static constexpr int kDays = 7;
   static constexpr int kLinesPerDay = 4;
   static constexpr int kLines = kDays * kLinesPerDay;
+  // The longest line, in bytes, that the program lets anyone give it (the
+  // window's edits, the tool's set and import): the 30 lines of a settings
+  // file of such lines stay within what a load accepts. A longer line that
+  // a file already holds is kept as it is.
+  static constexpr std::size_t kMaxLineBytes = 32768;
 
   // Every day holds the four default lines.
   TDutyRoster();

@@ -7,9 +7,17 @@ void LoadSettings(TSettingsStore& store, const std::string& path, TDutyRoster& r
   if (const std::optional<std::string> bytes = store.ReadFile(path)) ParseSettings(*bytes, roster, link);
 }
 
+// Two numbers of at most 11 bytes and 28 lines at the cap, each with its CR LF.
+static_assert(2 * (11 + 2) + TDutyRoster::kLines * (TDutyRoster::kMaxLineBytes + 2) <=
+              TSettingsStore::kMaxSettingsBytes);
+
 void SaveSettings(TSettingsStore& store, const std::string& path, const TDutyRoster& roster,
                   const TLinkSettings& link) {
-  store.ReplaceFile(path, FormatSettings(roster, link));
+  const std::string bytes = FormatSettings(roster, link);
+  // The next start would refuse it and show the defaults.
+  if (bytes.size() > TSettingsStore::kMaxSettingsBytes)
+    throw EInOutError(EInOutError::kFileTooLarge, TSettingsStore::kTooLargeText);
+  store.ReplaceFile(path, bytes);
 }
 
 void BackUpSettingsFile(TSettingsStore& store, const std::string& path) {

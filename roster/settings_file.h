@@ -18,7 +18,9 @@ void LoadSettings(TDutyRoster& roster, TLinkSettings& link);
 
 // Writes the 30 lines of FormatSettings to "zhiban.ini", replacing the file
 // whole or, on failure, leaving it exactly as it was (TSettingsStore::
-// ReplaceFile). Throws EInOutError; "File access denied" for a read-only file.
+// ReplaceFile). Throws EInOutError; "File access denied" for a read-only file,
+// and "I/O error 223", writing nothing, when the lines come to more than a
+// load accepts (TSettingsStore::kMaxSettingsBytes).
 void SaveSettings(const TDutyRoster& roster, const TLinkSettings& link);
 
 // Keeps "zhiban.ini" as it is now as "zhiban.ini.bak", replacing an older

@@ -145,6 +145,16 @@ check "set: the file differs from Linux's" cmp "$tmp/linux-set/zhiban.ini" "$tmp
 out=$(windows_cli set --ini ../windows-set/zhiban.ini --day 1 --line 1 'x😀' 2>&1 | tr -d '\r')
 check "set with a character GBK lacks: '$out'" \
   test "$out" == "orvessa-cli set: the text: '😀' (U+1F600) has no GBK form"
+# Eight sets at once, each of another line: each holds the file's lock from
+# its read to its write, so every change stays.
+mkdir "$tmp/linux-many" "$tmp/windows-many"
+for i in 1 2 3 4 5 6 7 8; do
+  linux_cli set --ini ../linux-many/zhiban.ini --day $(((i + 1) / 2)) --line $((i % 2 + 1)) "change $i"
+  windows_cli set --ini ../windows-many/zhiban.ini --day $(((i + 1) / 2)) --line $((i % 2 + 1)) "change $i" &
+done
+wait
+check "eight sets at once under Wine: a change was lost" \
+  cmp "$tmp/linux-many/zhiban.ini" "$tmp/windows-many/zhiban.ini"
 cp "$tmp/linux-set/zhiban.ini" "$tmp/set.ini"
 for encoding in utf-8 gbk; do
   # The lines the file cannot give back are named alike too.

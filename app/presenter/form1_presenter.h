@@ -16,6 +16,12 @@
 #include "roster/link_settings.h"
 #include "roster/settings_file.h"
 
+// The most UTF-16 units a roster line's edit box takes as typed or pasted:
+// one unit is at most two GBK bytes, so what it holds always fits
+// TDutyRoster::kMaxLineBytes. A longer line read from the file is shown
+// whole (TForm1View::SetRosterLineText).
+inline constexpr int kRosterEditMaxLength = static_cast<int>(TDutyRoster::kMaxLineBytes / 2);
+
 // How much of a roster line a page row shows.
 struct TLineFit {
   int cells = 0;   // the line's cells, by the page's own rule

@@ -14,7 +14,9 @@ class TForm1View {
   virtual ~TForm1View() = default;
 
   // Roster line `index` (0..27, roster order: Edit2 ... Edit29) as its edit
-  // box holds it now, and a new text for it.
+  // box holds it now, and a new text for it. The box takes at most
+  // kRosterEditMaxLength units from typing or a paste (a paste keeps its
+  // first part), but shows a longer text set here whole.
   virtual std::u16string RosterLineText(int index) const = 0;
   virtual void SetRosterLineText(int index, const std::u16string& text) = 0;
 

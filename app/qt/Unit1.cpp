@@ -10,7 +10,7 @@
 #include <QScreen>
 #include <QSessionManager>
 
-#include <limits>
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -107,8 +107,7 @@ QWidget* TForm1::MakeControl(const TControlLayout& control, QWidget* parent) {
     }
     case TControlKind::Edit: {
       QLineEdit* edit = control.line > 0 ? new TRosterEdit(parent) : new QLineEdit(parent);
-      // A roster line has no length limit.
-      if (control.line > 0) edit->setMaxLength(std::numeric_limits<int>::max());
+      if (control.line > 0) edit->setMaxLength(kRosterEditMaxLength);
       edit->setValidator(new TOneLineValidator(edit));
       return edit;
     }
@@ -235,7 +234,10 @@ std::u16string TForm1::RosterLineText(int index) const {
 }
 
 void TForm1::SetRosterLineText(int index, const std::u16string& text) {
-  RosterEdits.at(index)->setText(FromUtf16(text));
+  // A line the file holds is shown whole, longer than what may be typed.
+  QLineEdit* edit = RosterEdits.at(index);
+  edit->setMaxLength(std::max(kRosterEditMaxLength, static_cast<int>(text.size())));
+  edit->setText(FromUtf16(text));
 }
 
 int TForm1::PortPosition() const { return UpDown1->Position(); }

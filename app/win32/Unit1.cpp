@@ -130,8 +130,8 @@ HWND TForm1::MakeControl(const TControlLayout& control, HWND parent, int id) {
     }
     case TControlKind::Edit: {
       HWND edit = make(WC_EDITW, ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, r.height);
-      // A roster line has no length limit.
-      if (control.line > 0) ::SendMessageW(edit, EM_SETLIMITTEXT, 0, 0);
+      // A text set whole goes past the limit: a long line read is shown whole.
+      if (control.line > 0) ::SendMessageW(edit, EM_SETLIMITTEXT, kRosterEditMaxLength, 0);
       return edit;
     }
     case TControlKind::Label:

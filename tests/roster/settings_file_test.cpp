@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "file_bytes.h"
+#include "unprivileged_posix.h"
 #include "os/io_error.h"
 #include "roster/settings_format.h"
 #include "os/settings_store_posix.h"
@@ -566,25 +567,6 @@ TEST_F(SettingsFileTest, BackUpKeepsTheFileAsItIs) {
   EXPECT_TRUE(fs::is_directory(kSettingsFileName));
 }
 
-// Runs `body` in a child process that has given up root, if it had it, so
-// that permission checks apply; true when the child returned normally.
-bool AsUnprivilegedUser(const std::function<void()>& body) {
-  const pid_t child = ::fork();
-  if (child < 0) return false;
-  if (child == 0) {
-    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
-    try {
-      body();
-    } catch (...) {
-      ::_exit(1);
-    }
-    ::_exit(0);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 ino_t Inode(const std::string& path) {
   struct stat st {};
   EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
@@ -644,6 +626,30 @@ TEST_F(SettingsFileTest, FileOfMoreThanOneMebibyteIsRefusedUnread) {
   }
   EXPECT_EQ(roster, TDutyRoster());
   EXPECT_EQ(link, TLinkSettings());
+}
+
+// Nothing writes a file that the next load would refuse: such a save fails
+// and leaves the old file; one byte less is written and reads back.
+TEST_F(SettingsFileTest, ASaveTheLoadWouldRefuseWritesNothing) {
+  WriteBytes(kSettingsFileName, "old");
+  TDutyRoster roster = RosterOf("");
+  const std::size_t rest = TSettingsStore::kMaxSettingsBytes - FormatSettings(roster, TLinkSettings()).size();
+  roster.SetLineAt(27, std::string(rest + 1, 'x'));
+  try {
+    SaveSettings(roster, TLinkSettings());
+    ADD_FAILURE() << "saved";
+  } catch (const EInOutError& e) {
+    EXPECT_STREQ(e.what(), "I/O error 223");
+  }
+  EXPECT_EQ(ReadBytes(kSettingsFileName), "old");
+  EXPECT_EQ(Entries(), std::set<std::string>{kSettingsFileName});
+
+  roster.SetLineAt(27, std::string(rest, 'x'));
+  SaveSettings(roster, TLinkSettings());
+  TDutyRoster loaded;
+  TLinkSettings link;
+  LoadSettings(loaded, link);
+  EXPECT_EQ(loaded, roster);
 }
 
 // Where the new file cannot be made beside it, or it would lose something,

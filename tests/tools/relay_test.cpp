@@ -65,4 +65,5 @@ TEST_F(RelayTest, WhatCannotBeSettingsFromStandardInputSendsNothing) {
     EXPECT_EQ(line.Received(), "") << c.input;
   }
   EXPECT_EQ(Slurp("zhiban.ini"), SettingsWith("here"));
+  EXPECT_FALSE(Exists("-.lock"));
 }

@@ -119,4 +119,67 @@ TEST_F(SetVerbTest, IniNamesTheFileAndANewOneStartsFromTheDefaults) {
   EXPECT_TRUE(Run("show --ini other.ini").out.starts_with("port: 5\nspeed: 57600\n星期一\n"));
 }
 
+// Each run holds the file's lock from its read to its write: no run starts
+// from a file another is about to replace, so every change stays.
+TEST_F(SetVerbTest, TwentyRunsAtOnceKeepEveryChange) {
+  WriteSettings(Ini(3, 0));
+  std::string command = "cd '" + dir_.string() + "' || exit 1; ";
+  std::vector<std::pair<int, std::string>> changed;
+  for (int i = 0; i < 20; ++i) {
+    const int day = i / 4 + 1, line = i % 4 + 1;
+    const std::string text = "changed " + std::to_string(i);
+    changed.emplace_back(i, text);
+    // A run that hangs fails rather than holding the test up.
+    command += "(timeout 30 '" ORVESSA_CLI "' set --day " + std::to_string(day) + " --line " +
+               std::to_string(line) + " '" + text + "' 2>>stderr.txt || echo " + std::to_string(i) +
+               " >>failed.txt) & ";
+  }
+  command += "wait";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_FALSE(Exists("failed.txt")) << Slurp("failed.txt") << Slurp("stderr.txt");
+  EXPECT_EQ(Slurp("zhiban.ini"), Ini(3, 0, changed));
+}
+
+// A roster line holds at most 32768 bytes in GBK, so that a file of such
+// lines always loads again; the bytes count, not the characters.
+TEST_F(SetVerbTest, SetAndImportRefuseALineLongerThanALoadCanTakeBack) {
+  const std::string atCap(32768, 'x');
+  const std::string over(32769, 'x');
+  std::string chinese;  // 32770 bytes in GBK, 49155 in UTF-8
+  for (int i = 0; i < 16385; ++i) chinese += "张";
+  const std::string week = "day\r\n1\r\n2\r\n3,a,";
+  WriteFile("cap.csv", week + atCap + "\r\n4\r\n5\r\n6\r\n7\r\n");
+  WriteFile("over.csv", week + over + "\r\n4\r\n5\r\n6\r\n7\r\n");
+  std::string imported = "3\r\n0\r\n";
+  for (int i = 0; i < 28; ++i) imported += (i == 8 ? "a" : i == 9 ? atCap : "") + std::string("\r\n");
+  const std::string before = Ini(3, 0);
+  const struct {
+    std::string args;
+    int status;
+    std::string err;
+    std::string after;
+  } cases[] = {
+      {"set --day 2 --line 3 " + atCap, 0, "", Ini(3, 0, {{6, atCap}})},
+      {"set --day 2 --line 3 " + over, 1,
+       "orvessa-cli set: 星期二 line 3 is 32769 bytes in GBK, more than the 32768 a roster line may hold\n",
+       before},
+      {"set --day 7 --line 4 " + chinese, 1,
+       "orvessa-cli set: 星期日 line 4 is 32770 bytes in GBK, more than the 32768 a roster line may hold\n",
+       before},
+      {"import --csv cap.csv", 0, "", imported},
+      {"import --csv over.csv", 1,
+       "orvessa-cli import: over.csv: 星期三 line 2 is 32769 bytes in GBK, more than the 32768 a roster line "
+       "may hold\n",
+       before},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.substr(0, 24));
+    WriteSettings(before);
+    const TRun run = Run(c.args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(Slurp("zhiban.ini"), c.after);
+  }
+}
+
 }  // namespace

@@ -96,13 +96,42 @@ void LoadCliSettings(const TCliArgs& args, TDutyRoster& roster, TLinkSettings& l
   }
 }
 
+namespace {
+
+// The settings file a verb writes; EUsageError for standard input.
+std::string WritableSettingsPath(const TCliArgs& args) {
+  std::string path = SettingsPath(args);
+  if (path == "-") throw EUsageError("--ini -: standard input cannot be written back");
+  return path;
+}
+
+}  // namespace
+
 void SaveCliSettings(const TCliArgs& args, const TDutyRoster& roster, const TLinkSettings& link) {
-  if (SettingsPath(args) == "-") throw EUsageError("--ini -: standard input cannot be written back");
+  const std::string path = WritableSettingsPath(args);
   try {
-    SaveSettings(SystemSettingsStore(), SettingsPath(args), roster, link);
+    SaveSettings(SystemSettingsStore(), path, roster, link);
   } catch (const EInOutError& e) {
-    throw FileError("write", SettingsPath(args), e);
+    throw FileError("write", path, e);
   }
+}
+
+std::unique_ptr<TFileLock> LockCliSettings(const TCliArgs& args) {
+  const std::string path = WritableSettingsPath(args);
+  try {
+    return SystemSettingsStore().LockForUpdate(path, kFileLockWait);
+  } catch (const EFileLockTimeout& e) {
+    throw ERunError(e.what());
+  } catch (const EInOutError& e) {
+    throw FileError("write", path, e);
+  }
+}
+
+void RefuseOverlongLine(const std::string& where, int day, int line, const std::string& bytes) {
+  if (bytes.size() <= TDutyRoster::kMaxLineBytes) return;
+  throw ERunError(where + kDayTabCaptions[day - 1] + " line " + std::to_string(line) + " is " +
+                  std::to_string(bytes.size()) + " bytes in GBK, more than the " +
+                  std::to_string(TDutyRoster::kMaxLineBytes) + " a roster line may hold");
 }
 
 TCliPanel LoadCliPanel(const TCliArgs& args) {

@@ -7,6 +7,7 @@
 
 #include "panel/clock_reading.h"
 #include "panel/page_canvas.h"
+#include "os/file_lock.h"
 #include "panel/page_font.h"
 #include "roster/duty_roster.h"
 #include "roster/link_settings.h"
@@ -67,6 +68,19 @@ void LoadCliSettings(const TCliArgs& args, TDutyRoster& roster, TLinkSettings& l
 // naming the file when it fails ("cannot write zb.ini: Permission denied"),
 // EUsageError for "-" (standard input is not written back).
 void SaveCliSettings(const TCliArgs& args, const TDutyRoster& roster, const TLinkSettings& link);
+
+// The settings file's lock (TSettingsStore::LockForUpdate), which a verb that
+// changes the file holds from before LoadCliSettings until after
+// SaveCliSettings. EUsageError for --ini - as SaveCliSettings gives, before
+// anything is read; ERunError naming the file when it is not had within
+// kFileLockWait, or as a failed write when it cannot be taken ("cannot write
+// nowhere/zb.ini: No such file or directory").
+std::unique_ptr<TFileLock> LockCliSettings(const TCliArgs& args);
+
+// ERunError, `where` first, when `bytes`, the text for line `line` of day
+// `day`, is longer than TDutyRoster::kMaxLineBytes: "星期二 line 3 is 40000
+// bytes in GBK, more than the 32768 a roster line may hold".
+void RefuseOverlongLine(const std::string& where, int day, int line, const std::string& bytes);
 
 // What a verb that draws pages works with: the roster and link settings the
 // program would use, the page font it finds and a canvas set up with it.

@@ -38,7 +38,9 @@ int RunImport(const TCliArgs& args) {
   const std::optional<TCsvEncoding> encoding =
       args.Has("encoding") ? std::optional(EncodingNamed(args.Value("encoding"))) : std::nullopt;
   // Nothing is written unless the settings file loaded whole and the
-  // spreadsheet read without a fault.
+  // spreadsheet read without a fault; nothing else writes the settings file
+  // between the load and the save.
+  const auto lock = LockCliSettings(args);
   TDutyRoster roster;
   TLinkSettings link;
   LoadCliSettings(args, roster, link);
@@ -47,6 +49,9 @@ int RunImport(const TCliArgs& args) {
   } catch (const ECsvError& e) {
     throw ERunError(InputName(path) + ": " + e.what());
   }
+  for (int day = 1; day <= TDutyRoster::kDays; ++day)
+    for (int line = 1; line <= TDutyRoster::kLinesPerDay; ++line)
+      RefuseOverlongLine(InputName(path) + ": ", day, line, roster.Line(day, line));
   SaveCliSettings(args, roster, link);
   return 0;
 }

@@ -28,9 +28,12 @@ int RunSet(const TCliArgs& args) {
     } catch (const ERosterTextError& e) {
       throw ERunError(std::string("the text: ") + e.what());
     }
+    RefuseOverlongLine("", *args.Int("day"), *args.Int("line"), text);
   }
 
-  // Nothing is written unless the file loaded whole.
+  // Nothing is written unless the file loaded whole; nothing else writes it
+  // between the load and the save.
+  const auto lock = LockCliSettings(args);
   TDutyRoster roster;
   TLinkSettings link;
   LoadCliSettings(args, roster, link);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <chrono>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -78,6 +80,17 @@ class TFakeView final : public TForm1View {
   TCallLog& log_;
 };
 
+// A lock that logs its end.
+class TLoggedLock final : public TFileLock {
+ public:
+  TLoggedLock(TCallLog& log, std::string path) : log_(log), path_(std::move(path)) {}
+  ~TLoggedLock() override { log_.push_back("unlock " + path_); }
+
+ private:
+  TCallLog& log_;
+  std::string path_;
+};
+
 // Files in memory; when read-only, replacing or moving a file fails as the
 // real stores' do for a read-only file.
 class TMemoryStore final : public TSettingsStore {
@@ -113,6 +126,13 @@ class TMemoryStore final : public TSettingsStore {
     files[to] = std::move(it->second);
     files.erase(from);
   }
+  // Logs "lock PATH" and, when the lock goes, "unlock PATH".
+  std::unique_ptr<TFileLock> LockForUpdate(const std::string& path, std::chrono::milliseconds) override {
+    log_.push_back("lock " + path);
+    if (lockHeld) throw EFileLockTimeout(path, path + ".lock", std::chrono::milliseconds(5000));
+    return std::make_unique<TLoggedLock>(log_, path);
+  }
+  bool lockHeld = false;  // by another program, for ever
 
  private:
   TCallLog& log_;

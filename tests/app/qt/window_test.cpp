@@ -569,6 +569,21 @@ class TWindowTest : public QObject {
     QCOMPARE(lines[29], QByteArray::fromStdString(ToGbk(text)));
   }
 
+  // What is typed or pasted fits a roster line at two bytes a character; a
+  // longer line read from the file stays whole (readsTheFileAndSavesItBackWhole).
+  void pasteKeepsTheFirstPartThatALineHolds() {
+    auto form = MakeForm();
+    QGuiApplication::clipboard()->setText(QString(20000, QChar(u'张')));
+    QLineEdit* edit = form->EditBox(2);
+    edit->setText("AB");
+    edit->setCursorPosition(1);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit->text().size(), kRosterEditMaxLength);
+    QCOMPARE(edit->text(), "A" + QString(kRosterEditMaxLength - 2, QChar(u'张')) + "B");
+    QVERIFY(form->close());
+    QCOMPARE(FileLines(Ini()).value(2).size(), qsizetype(TDutyRoster::kMaxLineBytes - 2));
+  }
+
   void sendToPortThatDoesNotOpenShowsComError() {
     auto form = MakeForm(RecordingServices(false));
     form->UpDown1->SetPosition(5);

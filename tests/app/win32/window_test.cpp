@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -365,6 +366,37 @@ TEST(Win32Form, CloseSavesTheEditsAndEndsTheWindow) {
   EXPECT_TRUE(driver.ErrorBoxes().empty());
   const std::string saved = driver.ReadSettings();
   EXPECT_EQ(saved.substr(0, 6), "7\r\n1\r\n");
+}
+
+// What is typed or pasted fits a roster line at two bytes a character; a
+// longer line read from the file is shown and saved whole.
+TEST(Win32Form, APasteKeepsTheFirstPartThatALineHolds) {
+  TFormDriver driver("paste-limit");
+  const std::string longLine(40000, 'x');
+  driver.WriteSettings(SettingsLines({"1", "0", longLine}));
+  TForm1& form = driver.Open();
+  EXPECT_EQ(::GetWindowTextLengthW(form.RosterEdits[0]), 40000);
+
+  const std::wstring clip(20000, L'\u5f20');  // 张
+  ASSERT_TRUE(::OpenClipboard(form.Handle()));
+  ::EmptyClipboard();
+  HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, (clip.size() + 1) * sizeof(wchar_t));
+  std::memcpy(::GlobalLock(memory), clip.c_str(), (clip.size() + 1) * sizeof(wchar_t));
+  ::GlobalUnlock(memory);
+  ASSERT_TRUE(::SetClipboardData(CF_UNICODETEXT, memory));
+  ::CloseClipboard();
+  HWND edit = form.RosterEdits[1];
+  ::SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"AB"));
+  ::SendMessageW(edit, EM_SETSEL, 1, 1);
+  ::SendMessageW(edit, WM_PASTE, 0, 0);
+  EXPECT_EQ(WindowText(edit), u"A" + std::u16string(kRosterEditMaxLength - 2, u'\u5f20') + u"B");
+
+  driver.Post(form.Button2, BM_CLICK);
+  EXPECT_TRUE(form.Closed());
+  const std::string saved = driver.ReadSettings();
+  const std::string monday = "1\r\n0\r\n" + longLine + "\r\n";
+  ASSERT_EQ(saved.substr(0, monday.size()), monday);
+  EXPECT_EQ(saved.find("\r\n", monday.size()) - monday.size(), TDutyRoster::kMaxLineBytes - 2);
 }
 
 TEST(Win32Form, ReadOnlyFileKeepsTheWindowOpenAndEveryCloseTriesAgain) {
