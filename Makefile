@@ -91,8 +91,11 @@ windows: setup-test $(WINDOWS_BUILD)/build.ninja
 	cmake --build $(WINDOWS_BUILD)
 
 # What a Windows user needs, the same in the zip and the installer (dist/): the
-# program, the tool, the page font they fall back to, a README and the licences,
-# the texts with Windows line ends. dist-files.nsh names them for the installer.
+# program, the tool, the page font they fall back to, a README, the licences and
+# the Chinese guide, the texts with Windows line ends (the guide with a BOM too,
+# so that Notepad takes it for UTF-8). dist-files.nsh names them for the installer.
+# The zip is Python's: zip(1) marks no name as UTF-8, and Windows would show
+# 使用说明.txt in its own code page.
 CRLF := sed 's/\r*$$/\r/'
 windows-dist: windows
 	rm -rf $(WINDOWS_BUILD)/orvessa-cli-windows.zip $(WINDOWS_BUILD)/orvessa-*-setup.exe $(WINDOWS_BUILD)/dist
@@ -102,7 +105,8 @@ windows-dist: windows
 	$(CRLF) LICENSE >$(WINDOWS_BUILD)/dist/LICENSE.txt
 	cat /usr/share/doc/fonts-unifont/copyright /usr/share/common-licenses/GPL-2 | $(CRLF) \
 	  >$(WINDOWS_BUILD)/dist/unifont-LICENSE.txt
-	cd $(WINDOWS_BUILD)/dist && zip -q ../orvessa-cli-windows.zip * && \
+	{ printf '\357\273\277'; $(CRLF) docs/zh/使用说明.md; } >$(WINDOWS_BUILD)/dist/使用说明.txt
+	cd $(WINDOWS_BUILD)/dist && python3 -m zipfile -c ../orvessa-cli-windows.zip * && \
 	  for f in *; do printf '$${DIST_FILE} "%s"\n' "$$f"; done >../dist-files.nsh
 	cd $(WINDOWS_BUILD) && makensis -V2 -WX -INPUTCHARSET UTF8 orvessa.nsi
 	@ls $(WINDOWS_BUILD)/orvessa-cli-windows.zip $(WINDOWS_BUILD)/orvessa-*-setup.exe

@@ -22,13 +22,15 @@ window=(
 # drawn glyphs against; the Windows window's tests run in an Xvfb display,
 # with Wine's own fonts for the caption buttons. devscripts has hardening-check,
 # which the package test runs; nsis makes the Windows installer, tested under
-# Wine. The uploads through a network serial server go through ser2net, whose
-# writes and parity changes on its line strace records. locales lets a test
-# make a GBK locale of its own. xvfb-run needs xauth; the pictures of the
-# Windows window take xwd (x11-apps), convert (imagemagick) and xdotool.
+# Wine; the zip is made by python3's zipfile, which marks its names as UTF-8
+# (python3 comes with qt6-base-dev, so it is listed nowhere). The uploads
+# through a network serial server go through ser2net, whose writes and parity
+# changes on its line strace records. locales lets a test make a GBK locale
+# of its own. xvfb-run needs xauth; the pictures of the Windows window take
+# xwd (x11-apps), convert (imagemagick) and xdotool.
 testing=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  g++-mingw-w64-x86-64-posix googletest wine64 wine zip xvfb fonts-wine
+  g++-mingw-w64-x86-64-posix googletest wine64 wine xvfb fonts-wine
   unifont clang-format devscripts nsis ser2net strace locales
   xauth x11-apps imagemagick xdotool
 )

@@ -42,6 +42,11 @@ not_registered() {
   ! in_install_prefix wine reg query "$@" >/dev/null 2>&1
 }
 
+# lines_end_in_crlf FILE: every line of FILE ends in CR LF.
+lines_end_in_crlf() {
+  ! grep -qv $'\r$' "$1"
+}
+
 # unix_path WINDOWS_PATH: where a path of the prefix's drive C is.
 unix_path() {
   local path=${1#[Cc]:}
@@ -94,6 +99,20 @@ run_install_tests() {
   local key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Orvessa'
   local task_file="$install_prefix/drive_c/windows/system32/tasks/Orvessa daily send"
   run_setup() { in_install_prefix wine "$setup" /S "$@"; }
+
+  # The Chinese guide as Notepad opens it: UTF-8 with a byte-order mark, CR LF.
+  local dist=$root/build-windows/dist
+  local guide=$dist/使用说明.txt
+  check "$guide does not begin with a byte-order mark" \
+    test "$(head -c 3 "$guide" | od -An -tx1 | tr -d ' ')" == efbbbf
+  check "$guide has a line without CR LF" lines_end_in_crlf "$guide"
+  check "$guide is not docs/zh/使用说明.md" \
+    cmp -s <(tail -c +4 "$guide" | tr -d '\r') "$root/docs/zh/使用说明.md"
+  # The zip holds dist/ under the same names. Python reads a name that is not
+  # marked as UTF-8 in an old DOS code page, as Windows reads it in its own.
+  check "the zip's files differ from dist/" \
+    sh -c 'python3 -m zipfile -e "$1" "$2" && diff -r "$3" "$2"' sh \
+    "$root/build-windows/orvessa-cli-windows.zip" "$tmp/unzipped" "$dist"
 
   # A fresh install with every part.
   run_setup /TASK

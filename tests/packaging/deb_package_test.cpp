@@ -92,7 +92,7 @@ TEST_F(DebPackageTest, HoldsWhatADesktopAndAShellExpect) {
         "usr/share/man/man1/orvessa.1.gz", "usr/share/man/man1/orvessa-cli.1.gz",
         "usr/share/doc/orvessa/copyright", "usr/share/doc/orvessa/changelog.gz",
         "usr/share/doc/orvessa/README.md", "usr/share/doc/orvessa/docs/formats.md",
-        "usr/share/doc/orvessa/examples/99-duty-panel.rules",
+        "usr/share/doc/orvessa/docs/zh/使用说明.md", "usr/share/doc/orvessa/examples/99-duty-panel.rules",
         "usr/share/bash-completion/completions/orvessa-cli"})
     EXPECT_TRUE(fs::is_regular_file(Root() / path)) << path;
   EXPECT_EQ(RunMerged("zcat " + Quoted(Root() / "usr/share/man/man1/orvessa-cli.1.gz") +
