@@ -2,7 +2,7 @@
 // of bounds; what it parses must come back the same once written; a file it
 // refuses leaves the roster as it was. A roster it accepts must come back
 // equal through a GBK file, and through a UTF-8 file when the export loses
-// nothing.
+// nothing. A rota it reads gives each listed date its row's lines.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +11,7 @@
 
 #include "tools/orvessa-cli/csv_table.h"
 #include "tools/orvessa-cli/roster_csv.h"
+#include "tools/orvessa-cli/rota.h"
 
 namespace {
 
@@ -48,11 +49,29 @@ void CheckRosterComesBack(std::string_view bytes) {
   if (!(fromUtf8 == roster)) std::abort();
 }
 
+void CheckRotaGivesItsRows(std::string_view bytes) {
+  TRota rota;
+  try {
+    rota = ParseRota(bytes);
+  } catch (const ECsvError& e) {
+    if (e.Row() == 0 || e.Column() == 0) std::abort();
+    return;
+  }
+  for (const auto& [date, row] : rota) {
+    const TRotaWeek week = WeekOfRota(rota, date, TDutyRoster());
+    const int day = RosterDayOf(date);
+    if (week.days[day - 1].date != date || week.days[day - 1].rotaRow != row.row) std::abort();
+    for (int line = 1; line <= TDutyRoster::kLinesPerDay; ++line)
+      if (week.roster.Line(day, line) != row.lines[line - 1]) std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   CheckRecordsComeBack(bytes);
   CheckRosterComesBack(bytes);
+  CheckRotaGivesItsRows(bytes);
   return 0;
 }

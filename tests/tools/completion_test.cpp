@@ -24,7 +24,8 @@ class CompletionTest : public CliTest {
 
 TEST_F(CompletionTest, OffersVerbsOptionsAndEachValueAsDeclared) {
   WriteFile("week.png", "");
-  const std::string verbs = "render\nframes\nstream\nsend\nshow\nset\nexport\nimport\ndecode\npanel\nhelp\n";
+  const std::string verbs =
+      "render\nframes\nstream\nsend\nshow\nset\nexport\nimport\nrota\ndecode\npanel\nhelp\n";
   struct Case {
     std::vector<std::string> words;
     std::string reply;
@@ -34,7 +35,7 @@ TEST_F(CompletionTest, OffersVerbsOptionsAndEachValueAsDeclared) {
       {{"orvessa-cli", "s"}, "stream\nsend\nshow\nset\n"},
       {{"orvessa-cli", "help", ""}, verbs},
       {{"orvessa-cli", "--help", "ex"}, "export\n"},
-      {{"orvessa-cli", "render", "--"}, "--ini\n--at\n--day\n--scale\n--out\n"},
+      {{"orvessa-cli", "render", "--"}, "--ini\n--rota\n--at\n--day\n--scale\n--out\n"},
       {{"orvessa-cli", "render", "--day", "1", "--s"}, "--scale\n"},
       // Numbers and times: nothing to offer, not even files.
       {{"orvessa-cli", "render", "--scale", ""}, "\n"},

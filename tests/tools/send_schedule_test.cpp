@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <regex>
@@ -157,6 +158,94 @@ TEST_F(SendScheduleTest, OptionsFromAFileComeBeforeTheCommandLinesAndNeverPassAS
   reader.join();
   EXPECT_EQ(bare.status, 0) << bare.err;
   EXPECT_EQ(line.size(), kUploadBytes);
+}
+
+// "2027-03-09 l2": a rota line of its own for every date and line.
+std::string RotaLine(const std::string& date, int line) {
+  std::string text = date;
+  text += " l";
+  text += std::to_string(line);
+  return text;
+}
+
+std::string IsoDate(std::chrono::sys_days day) {
+  const std::chrono::year_month_day date(day);
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()),
+                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+  return text;
+}
+
+ino_t InodeOf(const std::filesystem::path& path) {
+  struct stat s {};
+  return ::stat(path.c_str(), &s) == 0 ? s.st_ino : 0;
+}
+
+TEST_F(SendScheduleTest, SendOfARotaKeepsTheWeekSentInZhibanIniAndChangesNothingElse) {
+  using namespace std::chrono;
+  // Rows for Tuesday and Sunday of last week, this week and the next, so the
+  // week the send picks has those two from the rota, whenever it runs.
+  const sys_days today = floor<days>(system_clock::now());
+  const sys_days monday = today - (weekday(today) - Monday);
+  std::string rota = "date,line1,line2,line3,line4\r\n";
+  for (int week = -1; week <= 1; ++week)
+    for (const int day : {2, 7}) {
+      const std::string date = IsoDate(monday + days(7 * week + day - 1));
+      rota += date;
+      for (int line = 1; line <= 4; ++line) rota += "," + RotaLine(date, line);
+      rota += "\r\n";
+    }
+  WriteFile("rota.csv", rota);
+  std::string ini = "3\r\n1\r\n";
+  for (int i = 0; i < 28; ++i) ini += "line " + std::to_string(i) + "\r\n";
+  WriteSettings(ini);
+
+  std::string line;
+  std::thread reader([&] { line = Receive(kUploadBytes); });
+  const TRun sent = Run("send --rota rota.csv --log --device " + device_);
+  reader.join();
+  ASSERT_EQ(sent.status, 0) << sent.err;
+  ASSERT_EQ(line.size(), kUploadBytes);
+  EXPECT_NE(sent.out.find(", 2 of 7 days from rota.csv\n"), std::string::npos) << sent.out;
+
+  // The week of the clock the panel got: its Tuesday and Sunday from the rota.
+  WriteFile("upload.bin", line);
+  const TRun decoded = Run("decode upload.bin");
+  ASSERT_EQ(decoded.status, 0) << decoded.err;
+  const std::string at = decoded.out.substr(0, 10) + decoded.out.substr(decoded.out.size() - 10, 9);
+  const year_month_day clockDate(year(std::stoi(at.substr(0, 4))), month(std::stoul(at.substr(5, 2))),
+                                 day(std::stoul(at.substr(8, 2))));
+  const sys_days sentMonday = sys_days(clockDate) - (weekday(sys_days(clockDate)) - Monday);
+  std::string expected = "3\r\n1\r\n";
+  for (int i = 0; i < 28; ++i) {
+    const int day = i / 4 + 1;
+    expected += day == 2 || day == 7 ? RotaLine(IsoDate(sentMonday + days(day - 1)), i % 4 + 1)
+                                     : "line " + std::to_string(i);
+    expected += "\r\n";
+  }
+  EXPECT_EQ(Slurp("zhiban.ini"), expected);
+  EXPECT_EQ(Entries(), (std::set<std::string>{"rota.csv", "upload.bin", "zhiban.ini"}));
+  // What the window's Send would now put on the panel at that moment is what went.
+  ASSERT_EQ(Run("stream --at '" + at + "' --out again.bin").status, 0);
+  EXPECT_TRUE(Slurp("again.bin") == line);
+
+  // Sent again, the file already holds the week: it is not written.
+  const ino_t inode = InodeOf(dir_ / "zhiban.ini");
+  reader = std::thread([&] { line = Receive(kUploadBytes); });
+  ASSERT_EQ(Run("send --rota rota.csv --device " + device_).status, 0);
+  reader.join();
+  EXPECT_EQ(InodeOf(dir_ / "zhiban.ini"), inode);
+  EXPECT_EQ(Slurp("zhiban.ini"), expected);
+
+  // A send that fails keeps zhiban.ini as it was, whatever the rota says now.
+  std::string changed = rota;
+  for (std::size_t at = 0; (at = changed.find(" l", at)) != std::string::npos;) changed.replace(at, 2, " x");
+  WriteFile("rota.csv", changed);
+  const TRun failed = Run("send --rota rota.csv --device not-a-port");
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_EQ(failed.err, "orvessa-cli send: Com error: not-a-port: No such file or directory\n");
+  EXPECT_EQ(Slurp("zhiban.ini"), expected);
+  EXPECT_EQ(InodeOf(dir_ / "zhiban.ini"), inode);
 }
 
 }  // namespace

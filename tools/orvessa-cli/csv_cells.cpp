@@ -62,6 +62,14 @@ TCsvText ParseCsvText(std::string_view bytes, std::optional<TCsvEncoding> told) 
   throw ECsvError(place.row, place.column, what + why);
 }
 
+std::string ReadCsvCell(TCellReader read, const TCsvText& file, std::size_t row, std::size_t column) {
+  try {
+    return read(file.records[row - 1][column - 1], file.encoding);
+  } catch (const ERosterTextError& e) {
+    throw ECsvError(row, column, e.what());
+  }
+}
+
 std::string GbkOfCell(std::string_view cell, TCsvEncoding encoding) {
   return encoding == TCsvEncoding::Utf8 ? RosterLineFromUtf8(cell) : std::string(cell);
 }

@@ -37,6 +37,13 @@ struct TCsvText {
 // would be nonsense.
 TCsvText ParseCsvText(std::string_view bytes, std::optional<TCsvEncoding> told);
 
+// Reads one cell of a parsed file: GbkOfCell, RosterLineOfCell.
+using TCellReader = std::string (*)(std::string_view cell, TCsvEncoding encoding);
+
+// The cell at `row` and `column` (from 1) of `file`, read by `read`; its
+// ERosterTextError as ECsvError at that cell.
+std::string ReadCsvCell(TCellReader read, const TCsvText& file, std::size_t row, std::size_t column);
+
 // A cell's text as GBK bytes: UTF-8 converted (ERosterTextError for a
 // character GBK has no form for, roster_text.h), GBK as it is.
 std::string GbkOfCell(std::string_view cell, TCsvEncoding encoding);

@@ -1,5 +1,7 @@
 #include "tools/orvessa-cli/csv_table.h"
 
+#include <algorithm>
+
 namespace {
 
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
@@ -50,6 +52,10 @@ std::vector<TCsvRecord> Parse(std::string_view bytes, TFieldStarts* starts) {
 }
 
 }  // namespace
+
+bool IsEmptyCsvRecord(const TCsvRecord& record) {
+  return std::all_of(record.begin(), record.end(), [](const std::string& f) { return f.empty(); });
+}
 
 ECsvError::ECsvError(std::size_t row, std::size_t column, const std::string& what)
     : std::runtime_error("row " + std::to_string(row) + ", column " + std::to_string(column) + ": " + what),

@@ -42,6 +42,9 @@ struct TCsvPlace {
 };
 TCsvPlace CsvPlaceOf(std::string_view bytes, std::size_t offset);
 
+// Whether every field of the record is empty, as spreadsheets write a blank row.
+bool IsEmptyCsvRecord(const TCsvRecord& record);
+
 // One record as a line ending in CR LF; a field holding a comma, a quote, CR
 // or LF is quoted, its quotes doubled. ParseCsv reads it back as it was.
 std::string FormatCsvRecord(const TCsvRecord& fields);

@@ -1,6 +1,5 @@
 #include "tools/orvessa-cli/roster_csv.h"
 
-#include <algorithm>
 #include <optional>
 
 #include "tools/orvessa-cli/csv_table.h"
@@ -10,26 +9,12 @@ namespace {
 
 constexpr std::size_t kDayColumn = 1;
 
-using TCellReader = std::string (*)(std::string_view cell, TCsvEncoding encoding);
-
-std::string ReadCell(TCellReader read, const TCsvText& file, std::size_t row, std::size_t column) {
-  try {
-    return read(file.records[row - 1][column - 1], file.encoding);
-  } catch (const ERosterTextError& e) {
-    throw ECsvError(row, column, e.what());
-  }
-}
-
 // The day (1..7) a row names, or nullopt when its day field is empty.
 std::optional<int> DayOfRow(const std::string& gbkDay, std::size_t row) {
   if (gbkDay.empty()) return std::nullopt;
   for (int day = 1; day <= TDutyRoster::kDays; ++day)
     if (gbkDay == std::to_string(day) || gbkDay == RosterLineFromUtf8(kDayTabCaptions[day - 1])) return day;
   throw ECsvError(row, kDayColumn, "not a day: give 星期一 ... 星期日, 1 ... 7 or nothing");
-}
-
-bool IsEmptyRecord(const TCsvRecord& record) {
-  return std::all_of(record.begin(), record.end(), [](const std::string& f) { return f.empty(); });
 }
 
 }  // namespace
@@ -54,14 +39,15 @@ std::string RosterToCsv(const TDutyRoster& roster, TCsvEncoding encoding, std::v
 void RosterFromCsv(std::string_view bytes, TDutyRoster& roster, std::optional<TCsvEncoding> told) {
   TCsvText file = ParseCsvText(bytes, told);
   std::vector<TCsvRecord>& records = file.records;
-  while (records.size() > 1 && IsEmptyRecord(records.back())) records.pop_back();
+  while (records.size() > 1 && IsEmptyCsvRecord(records.back())) records.pop_back();
 
   TDutyRoster read = roster;
   bool given[TDutyRoster::kDays] = {};
   for (std::size_t r = 1; r < records.size(); ++r) {
     const TCsvRecord& record = records[r];
     const std::size_t row = r + 1;
-    const int day = DayOfRow(ReadCell(GbkOfCell, file, row, kDayColumn), row).value_or(static_cast<int>(r));
+    const int day =
+        DayOfRow(ReadCsvCell(GbkOfCell, file, row, kDayColumn), row).value_or(static_cast<int>(r));
     if (day > TDutyRoster::kDays) throw ECsvError(row, kDayColumn, "a week has seven days");
     if (given[day - 1])
       throw ECsvError(row, kDayColumn, std::string(kDayTabCaptions[day - 1]) + " is given twice");
@@ -69,7 +55,7 @@ void RosterFromCsv(std::string_view bytes, TDutyRoster& roster, std::optional<TC
     for (std::size_t column = 2; column <= record.size(); ++column) {
       const int line = static_cast<int>(column) - 1;
       if (line <= TDutyRoster::kLinesPerDay) {
-        read.SetLine(day, line, ReadCell(RosterLineOfCell, file, row, column));
+        read.SetLine(day, line, ReadCsvCell(RosterLineOfCell, file, row, column));
       } else if (!record[column - 1].empty()) {
         throw ECsvError(row, column, "a day has four lines: nothing may follow the fourth");
       }

@@ -1,20 +1,13 @@
 // orvessa-cli export / import: the roster to and from a spreadsheet file.
-#include <cstdio>
 #include <optional>
 
 #include "tools/orvessa-cli/cli.h"
+#include "tools/orvessa-cli/csv_args.h"
 #include "tools/orvessa-cli/csv_table.h"
 #include "tools/orvessa-cli/roster_csv.h"
 #include "tools/orvessa-cli/verbs.h"
 
 namespace {
-
-const std::string kEncodings[] = {"utf-8", "gbk"};
-
-// One of kEncodings.
-TCsvEncoding EncodingNamed(const std::string& name) {
-  return name == "gbk" ? TCsvEncoding::Gbk : TCsvEncoding::Utf8;
-}
 
 int RunExport(const TCliArgs& args) {
   const std::string& path = args.Value("csv");
@@ -25,10 +18,7 @@ int RunExport(const TCliArgs& args) {
   std::vector<TCsvLoss> losses;
   const std::string bytes = RosterToCsv(roster, encoding, &losses);
   WriteFileAtomically(path, bytes.data(), bytes.size());
-  // The file is written all the same; what it cannot give back is said.
-  for (const TCsvLoss& loss : losses)
-    std::fprintf(stderr, "orvessa-cli export: %s line %d %s\n", kDayTabCaptions[loss.day - 1], loss.line,
-                 loss.why.c_str());
+  NameLosses("export", losses);
   return 0;
 }
 
@@ -59,11 +49,7 @@ int RunImport(const TCliArgs& args) {
 constexpr TOption kExportOptions[] = {
     kIniInputOption,
     FileOption("csv", "FILE", "the CSV file to write; - for standard output"),
-    {.name = "encoding",
-     .argument = "NAME",
-     .help = "the file's encoding; UTF-8 comes with a byte-order mark",
-     .byDefault = "utf-8",
-     .choices = kEncodings},
+    kWriteEncodingOption,
 };
 
 constexpr TOption kImportOptions[] = {
@@ -72,7 +58,7 @@ constexpr TOption kImportOptions[] = {
     {.name = "encoding",
      .argument = "NAME",
      .help = "the file's encoding, rather than found from the file",
-     .choices = kEncodings},
+     .choices = kCsvEncodings},
 };
 
 }  // namespace

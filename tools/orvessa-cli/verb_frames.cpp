@@ -1,13 +1,16 @@
 #include "link/upload.h"
 #include "panel/panel_frame.h"
 #include "tools/orvessa-cli/cli.h"
+#include "tools/orvessa-cli/rota_args.h"
 #include "tools/orvessa-cli/verbs.h"
 
 namespace {
 
 int RunFrames(const TCliArgs& args) {
   const TClockReading clock = ClockFromArgs(args);
+  const std::optional<TRota> rota = RotaFromArgs(args);
   TCliPanel panel = LoadCliPanel(args);
+  panel.roster = WeekAt(rota, clock, panel.roster).roster;
   // The frames close the upload, after its address character and clock header.
   const std::vector<std::uint8_t> stream = UploadStream(panel.roster, panel.canvas, clock);
   const std::size_t frames = TDutyRoster::kDays * sizeof(TPanelFrame);
@@ -17,6 +20,7 @@ int RunFrames(const TCliArgs& args) {
 
 constexpr TOption kOptions[] = {
     kIniInputOption,
+    kRotaOption,
     AtOption("the clock the pages carry, local time (default now)"),
     FileOption("out", "FILE", "the file to write"),
 };

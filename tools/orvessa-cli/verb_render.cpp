@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "tools/orvessa-cli/cli.h"
+#include "tools/orvessa-cli/rota_args.h"
 #include "tools/orvessa-cli/page_image.h"
 #include "tools/orvessa-cli/verbs.h"
 #include "tools/orvessa-cli/week_pages.h"
@@ -17,7 +18,9 @@ constexpr int MaxScale(int pages) {
 int RunRender(const TCliArgs& args) {
   const TClockReading clock = ClockFromArgs(args);
   const std::optional<int> day = args.Int("day");
+  const std::optional<TRota> rota = RotaFromArgs(args);
   TCliPanel panel = LoadCliPanel(args);
+  panel.roster = WeekAt(rota, clock, panel.roster).roster;
   const auto pages = day ? ComposeWeekPages(panel.roster, clock, panel.canvas, *day, *day)
                          : ComposeWeekPages(panel.roster, clock, panel.canvas);
   const auto png = EncodePng(PagesSideBySide(pages, *args.Int("scale")));
@@ -27,6 +30,7 @@ int RunRender(const TCliArgs& args) {
 
 constexpr TOption kOptions[] = {
     kIniInputOption,
+    kRotaOption,
     AtOption("the clock the pages carry, local time (default now)"),
     {.name = "day",
      .argument = "N",

@@ -16,6 +16,7 @@
 #include "tools/orvessa-cli/cli.h"
 #include "tools/orvessa-cli/option_words.h"
 #include "tools/orvessa-cli/progress_bar.h"
+#include "tools/orvessa-cli/rota_args.h"
 #include "tools/orvessa-cli/terminal.h"
 #include "tools/orvessa-cli/verbs.h"
 
@@ -60,15 +61,18 @@ TPortOpener WaitingTurn(const TCliArgs& args, TPortOpener open) {
                            });
 }
 
-// --log's line: "sent the week of 2027-01-04 to com1 in 3.1 s".
-void LogSent(const TCliArgs& args, const TClockReading& clock, const std::string& devices, double seconds) {
+// After the week reached a panel: its rota days kept in the settings file,
+// then --log's line, "sent the week of 2027-01-04 to com1 in 3.1 s".
+void Sent(const TCliArgs& args, const TRotaWeek& week, const std::string& devices, double seconds) {
+  if (args.Has("rota")) KeepRotaDays(args, week);
   if (!args.Has("log")) return;
-  std::printf("sent the week of %s to %s in %s\n", IsoDateText(MondayOf(DateOfClock(clock))).c_str(),
-              devices.c_str(), SecondsText(seconds).c_str());
+  std::printf("sent the week of %s to %s in %s%s\n", IsoDateText(week.days[0].date).c_str(), devices.c_str(),
+              SecondsText(seconds).c_str(), RotaDaysText(args, week).c_str());
 }
 
 // To one port, as the Send button does; its failure is the verb's.
-int SendToOne(TCliPanel& panel, const TCliArgs& args, const TPortOpener& open) {
+int SendToOne(TCliPanel& panel, const TCliArgs& args, const std::optional<TRota>& rota,
+              const TPortOpener& open) {
   TUploadServices services = SystemUploadServices();
   std::string device;
   services.openPort = [open = WaitingTurn(args, open), &device](int port) {
@@ -78,10 +82,10 @@ int SendToOne(TCliPanel& panel, const TCliArgs& args, const TPortOpener& open) {
   };
   std::optional<TUploadProgressBar> bar = ProgressBar(args, panel.link);
   std::size_t sent = 0;
-  TClockReading clock;
-  const auto weekAt = [&](const TClockReading& reading) {
-    clock = reading;
-    return panel.roster;
+  TRotaWeek week;
+  const auto weekAt = [&](const TClockReading& clock) {
+    week = WeekAt(rota, clock, panel.roster);
+    return week.roster;
   };
   const auto start = TClock::now();
   TUploadResult result;
@@ -100,7 +104,7 @@ int SendToOne(TCliPanel& panel, const TCliArgs& args, const TPortOpener& open) {
   // The port is closed, so every byte has left the machine.
   const std::chrono::duration<double> took = TClock::now() - start;
   if (bar) bar->Finish(sent, took.count());
-  LogSent(args, clock, device, took.count());
+  Sent(args, week, device, took.count());
   return 0;
 }
 
@@ -121,12 +125,13 @@ std::string ResultLine(const std::string& device, const TTargetResult& result) {
 // The same week, composed once from one clock reading, to every device at
 // once; a line for each, successes on standard output and failures on
 // standard error.
-int SendToEach(TCliPanel& panel, const TCliArgs& args, const std::vector<std::string>& devices,
-               std::chrono::milliseconds parityPause) {
+int SendToEach(TCliPanel& panel, const TCliArgs& args, const std::optional<TRota>& rota,
+               const std::vector<std::string>& devices, std::chrono::milliseconds parityPause) {
   const int speed = SpeedFromText(panel.link.SpeedText());
   const TUploadServices services = SystemUploadServices();
   const TClockReading clock = services.readClock();
-  const TUploadSteps steps = UploadSteps(panel.roster, panel.canvas, clock);
+  const TRotaWeek week = WeekAt(rota, clock, panel.roster);
+  const TUploadSteps steps = UploadSteps(week.roster, panel.canvas, clock);
   std::vector<TUploadTarget> targets;
   for (const std::string& device : devices)
     targets.push_back({device, [device, open = WaitingTurn(args, [device, parityPause](int) {
@@ -163,7 +168,7 @@ int SendToEach(TCliPanel& panel, const TCliArgs& args, const std::vector<std::st
       std::fputs(line.c_str(), stdout);
     if (results[i].done) reached += (reached.empty() ? "" : ", ") + devices[i];
   }
-  if (!reached.empty()) LogSent(args, clock, reached, took);
+  if (!reached.empty()) Sent(args, week, reached, took);
   if (failed > 0)
     throw ERunError(std::to_string(failed) + " of " + std::to_string(results.size()) + " devices failed");
   return 0;
@@ -196,15 +201,17 @@ int RunSend(const TCliArgs& given) {
   for (const std::string& device : devices)
     if (!seen.insert(device).second) throw EUsageError("--device " + device + " given twice");
   const std::chrono::milliseconds parityPause(*args.Int("parity-pause"));
+  const std::optional<TRota> rota = RotaFromArgs(args);
   TCliPanel panel = LoadCliPanel(args);
-  if (devices.size() > 1) return SendToEach(panel, args, devices, parityPause);
+  if (devices.size() > 1) return SendToEach(panel, args, rota, devices, parityPause);
   TPortOpener open = OpenPanelPort;
   if (!devices.empty()) open = [&](int) { return OpenDevice(devices.front(), parityPause); };
-  return SendToOne(panel, args, open);
+  return SendToOne(panel, args, rota, open);
 }
 
 constexpr TOption kOptions[] = {
     kIniInputOption,
+    kRotaOption,
     {.name = "device",
      .argument = "PATH",
      .help = "a device or rfc2217://HOST:PORT to send to",

@@ -1,4 +1,5 @@
-// orvessa-cli show [--json]: what the settings file holds, read as the program reads it.
+// orvessa-cli show [--json] [--rota FILE]: what the settings file holds, read
+// as the program reads it, or the week a rota makes of it.
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -7,6 +8,7 @@
 #include "text/gbk_text.h"
 #include "text/utf8_text.h"
 #include "tools/orvessa-cli/cli.h"
+#include "tools/orvessa-cli/rota_args.h"
 #include "tools/orvessa-cli/verbs.h"
 
 namespace {
@@ -51,11 +53,21 @@ std::string JsonLines(const TDutyRoster& roster, F text) {
   return out + "  ]";
 }
 
-// Seven objects, Monday first: the day's name and its four lines.
-std::string JsonDays(const TDutyRoster& roster) {
+// Where a day of a rota's week took its lines, as JSON members.
+std::string JsonSource(const TRotaDay& day) {
+  std::string out = "\"date\": \"" + IsoDateText(day.date) + "\", \"from\": ";
+  out += day.rotaRow ? "\"rota\", \"row\": " + std::to_string(*day.rotaRow) : "\"zhiban.ini\"";
+  return out + ", ";
+}
+
+// Seven objects, Monday first: the day's name, with a rota its date and
+// where its lines came from, and its four lines.
+std::string JsonDays(const TDutyRoster& roster, const std::optional<TRotaWeek>& week) {
   std::string out = "[\n";
   for (int day = 1; day <= TDutyRoster::kDays; ++day) {
-    out += "    {\"name\": " + JsonString(kDayTabCaptions[day - 1]) + ", \"lines\": [";
+    out += "    {\"name\": " + JsonString(kDayTabCaptions[day - 1]) + ", ";
+    if (week) out += JsonSource(week->days[day - 1]);
+    out += "\"lines\": [";
     for (int line = 1; line <= TDutyRoster::kLinesPerDay; ++line)
       out += JsonString(GbkToUtf8(roster.Line(day, line))) + (line < TDutyRoster::kLinesPerDay ? ", " : "");
     out += day < TDutyRoster::kDays ? "]},\n" : "]}\n";
@@ -63,7 +75,7 @@ std::string JsonDays(const TDutyRoster& roster) {
   return out + "  ]";
 }
 
-std::string Json(const TDutyRoster& roster, const TLinkSettings& link,
+std::string Json(const TDutyRoster& roster, const TLinkSettings& link, const std::optional<TRotaWeek>& week,
                  const std::optional<std::string>& error) {
   std::string out = "{\n";
   out += "  \"port\": " + std::to_string(link.PortNumber()) + ",\n";
@@ -71,12 +83,23 @@ std::string Json(const TDutyRoster& roster, const TLinkSettings& link,
   out += "  \"speed_text\": " + JsonString(GbkToUtf8(link.SpeedText())) + ",\n";
   out += "  \"lines\": " + JsonLines(roster, GbkToUtf8) + ",\n";
   out += "  \"lines_hex\": " + JsonLines(roster, Hex) + ",\n";
-  out += "  \"days\": " + JsonDays(roster);
+  out += "  \"days\": " + JsonDays(roster, week);
   if (error) out += ",\n  \"error\": " + JsonString(*error);
   return out + "\n}\n";
 }
 
+// "2027-01-04, from rota.csv row 3", "2027-01-05, from zhiban.ini".
+std::string TextSource(const TCliArgs& args, const TRotaDay& day) {
+  return IsoDateText(day.date) + ", from " +
+         (day.rotaRow ? InputName(args.Value("rota")) + " row " + std::to_string(*day.rotaRow)
+                      : InputName(SettingsPath(args)));
+}
+
 int RunShow(const TCliArgs& args) {
+  if (args.Has("at") && !args.Has("rota"))
+    throw EUsageError("--at picks a week of --rota, which is not given");
+  const TClockReading clock = ClockFromArgs(args);
+  const std::optional<TRota> rota = RotaFromArgs(args);
   TDutyRoster roster;
   TLinkSettings link;
   std::optional<std::string> error;
@@ -87,8 +110,13 @@ int RunShow(const TCliArgs& args) {
     if (!args.Has("json")) throw;
     error = e.what();
   }
+  std::optional<TRotaWeek> week;
+  if (rota) {
+    week = WeekAt(rota, clock, roster);
+    roster = week->roster;
+  }
   if (args.Has("json")) {
-    std::fputs(Json(roster, link, error).c_str(), stdout);
+    std::fputs(Json(roster, link, week, error).c_str(), stdout);
     if (error) throw ERunError(*error);
     return 0;
   }
@@ -98,7 +126,9 @@ int RunShow(const TCliArgs& args) {
                                                          : GbkToUtf8(link.SpeedText())) +
          "\n";
   for (int day = 1; day <= TDutyRoster::kDays; ++day) {
-    out += std::string(kDayTabCaptions[day - 1]) + "\n";
+    out += kDayTabCaptions[day - 1];
+    if (week) out += " " + TextSource(args, week->days[day - 1]);
+    out += "\n";
     for (int line = 1; line <= TDutyRoster::kLinesPerDay; ++line) {
       const std::string& text = roster.Line(day, line);
       out += "  line " + std::to_string(line) + ": " + GbkToUtf8(text);
@@ -115,10 +145,14 @@ int RunShow(const TCliArgs& args) {
 
 constexpr TOption kOptions[] = {
     kIniInputOption,
+    kRotaOption,
+    AtOption("the moment whose week the rota gives, local time (default now)"),
     {.name = "json", .help = "as one JSON object, the lines also as hexadecimal bytes"},
 };
 
 }  // namespace
 
-const TVerb kShowVerb = {
-    "show", RunShow, "Prints the settings file's values: the port, the speed, each day's lines.", kOptions};
+const TVerb kShowVerb = {"show", RunShow,
+                         "Prints the settings file's values: the port, the speed, each day's lines; with\n"
+                         "a rota the week it gives, each day's date and where its lines came from.",
+                         kOptions};

@@ -1,12 +1,15 @@
 #include "link/upload.h"
 #include "tools/orvessa-cli/cli.h"
+#include "tools/orvessa-cli/rota_args.h"
 #include "tools/orvessa-cli/verbs.h"
 
 namespace {
 
 int RunStream(const TCliArgs& args) {
   const TClockReading clock = ClockFromArgs(args);
+  const std::optional<TRota> rota = RotaFromArgs(args);
   TCliPanel panel = LoadCliPanel(args);
+  panel.roster = WeekAt(rota, clock, panel.roster).roster;
   const std::vector<std::uint8_t> bytes = UploadStream(panel.roster, panel.canvas, clock);
   WriteFileAtomically(args.Value("out"), bytes.data(), bytes.size());
   return 0;
@@ -14,6 +17,7 @@ int RunStream(const TCliArgs& args) {
 
 constexpr TOption kOptions[] = {
     kIniInputOption,
+    kRotaOption,
     AtOption("the clock the upload sets, local time (default now)"),
     FileOption("out", "FILE", "the file to write"),
 };

@@ -2,8 +2,8 @@
 
 namespace {
 
-const TVerb* const kVerbs[] = {&kRenderVerb, &kFramesVerb, &kStreamVerb, &kSendVerb,   &kShowVerb,
-                               &kSetVerb,    &kExportVerb, &kImportVerb, &kDecodeVerb, &kPanelVerb};
+const TVerb* const kVerbs[] = {&kRenderVerb, &kFramesVerb, &kStreamVerb, &kSendVerb,   &kShowVerb, &kSetVerb,
+                               &kExportVerb, &kImportVerb, &kRotaVerb,   &kDecodeVerb, &kPanelVerb};
 
 }  // namespace
 

@@ -13,6 +13,7 @@ extern const TVerb kShowVerb;
 extern const TVerb kSetVerb;
 extern const TVerb kExportVerb;
 extern const TVerb kImportVerb;
+extern const TVerb kRotaVerb;
 extern const TVerb kDecodeVerb;
 extern const TVerb kPanelVerb;
 

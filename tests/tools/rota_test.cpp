@@ -1,0 +1,319 @@
+// The dated rota: what show --json --rota reports of a week, what the other
+// verbs make of it, and rota --template.
+#include <array>
+#include <vector>
+
+#include "cli_fixture.h"
+
+namespace {
+
+using TDates = std::array<const char*, 7>;
+
+constexpr TDates kMarchWeek = {"2027-03-08", "2027-03-09", "2027-03-10", "2027-03-11",
+                               "2027-03-12", "2027-03-13", "2027-03-14"};
+constexpr TDates kMonthEndWeek = {"2027-03-29", "2027-03-30", "2027-03-31", "2027-04-01",
+                                  "2027-04-02", "2027-04-03", "2027-04-04"};
+constexpr TDates kYearEndWeek = {"2026-12-28", "2026-12-29", "2026-12-30", "2026-12-31",
+                                 "2027-01-01", "2027-01-02", "2027-01-03"};
+
+constexpr const char* kDayNames[] = {"星期一", "星期二", "星期三", "星期四", "星期五", "星期六", "星期日"};
+
+// Texts are built by appending: GCC 12 at -O3 takes a string put in front
+// of another for an overlapping copy (a false -Wrestrict).
+
+// "d3 l2": Wednesday's second line in DistinctSettings.
+std::string SettingsLine(int day, int line) {
+  std::string text = "d";
+  text += std::to_string(day);
+  text += " l";
+  text += std::to_string(line);
+  return text;
+}
+
+// zhiban.ini with a line of its own everywhere.
+std::string DistinctSettings() {
+  std::string ini = "1\r\n0\r\n";
+  for (int day = 1; day <= 7; ++day)
+    for (int line = 1; line <= 4; ++line) {
+      ini += SettingsLine(day, line);
+      ini += "\r\n";
+    }
+  return ini;
+}
+
+// A day a rota gives: its weekday (1 = Monday), its row and its four lines.
+struct TRotaDay {
+  int day;
+  int row;
+  std::array<const char*, 4> lines;
+};
+
+std::string JsonString(const std::string& text) {
+  std::string json = "\"";
+  json += text;
+  json += "\"";
+  return json;
+}
+
+// The "days" show --json prints: `rota`'s days from their rows, the others
+// from DistinctSettings.
+std::string ExpectedDays(const TDates& dates, const std::vector<TRotaDay>& rota) {
+  std::string out = "  \"days\": [\n";
+  for (int day = 1; day <= 7; ++day) {
+    const TRotaDay* given = nullptr;
+    for (const TRotaDay& r : rota)
+      if (r.day == day) given = &r;
+    out += "    {\"name\": ";
+    out += JsonString(kDayNames[day - 1]);
+    out += ", \"date\": ";
+    out += JsonString(dates[day - 1]);
+    out += ", \"from\": ";
+    if (given) {
+      out += "\"rota\", \"row\": ";
+      out += std::to_string(given->row);
+    } else {
+      out += "\"zhiban.ini\"";
+    }
+    out += ", \"lines\": [";
+    for (int line = 1; line <= 4; ++line) {
+      out += JsonString(given ? given->lines[line - 1] : SettingsLine(day, line));
+      out += line < 4 ? ", " : "";
+    }
+    out += day < 7 ? "]},\n" : "]}\n";
+  }
+  out += "  ]\n";
+  return out;
+}
+
+// What follows "days" in show --json's object.
+std::string DaysOf(const std::string& json) {
+  const std::size_t at = json.find("  \"days\": [\n");
+  return at == std::string::npos ? json : json.substr(at, json.size() - at - 2);
+}
+
+using RotaTest = CliTest;
+
+TEST_F(RotaTest, ShowJsonReportsTheWeekEachRotaFileGivesAtAFixedMoment) {
+  WriteSettings(DistinctSettings());
+  struct Case {
+    const char* what;
+    std::string file;
+    const char* at;
+    TDates dates;
+    std::vector<TRotaDay> days;
+  };
+  const Case cases[] = {
+      {"ISO dates under a header, UTF-8 without a mark",
+       "date,line1,line2,line3,line4\r\n2027-03-08,值班领导  张三,b,c,d\r\n2027-03-10,e,f,g,h\r\n",
+       "2027-03-10 12:00:00",
+       kMarchWeek,
+       {{1, 2, {"值班领导  张三", "b", "c", "d"}}, {3, 3, {"e", "f", "g", "h"}}}},
+      {"slashes, no header, a byte-order mark, a Sunday's moment",
+       "\xEF\xBB\xBF"
+       "2027/3/9,a,b,c,d\r\n2027/03/14,,,,\r\n",
+       "2027-03-14 23:59:59",
+       kMarchWeek,
+       {{2, 1, {"a", "b", "c", "d"}}, {7, 2, {"", "", "", ""}}}},
+      {"年月日 in GBK, LF line ends",
+       "2027\xC4\xEA"
+       "3\xD4\xC2"
+       "12\xC8\xD5,\xD5\xC5\xC8\xFD,b,c,d\n",
+       "2027-03-08 00:00:00",
+       kMarchWeek,
+       {{5, 1, {"张三", "b", "c", "d"}}}},
+      {"the week across a month end",
+       "2027-03-29,a,b,c,d\n2027-04-04,e,f,g,h\n2027-04-05,x,x,x,x\n",
+       "2027-04-01 08:00:00",
+       kMonthEndWeek,
+       {{1, 1, {"a", "b", "c", "d"}}, {7, 2, {"e", "f", "g", "h"}}}},
+      {"the week across a year end, three forms",
+       "DATE,line1,line2,line3,line4\n2026-12-31,a,b,c,d\n2027/1/1,元旦,,,\n2027年1月3日,e,f,g,h\n",
+       "2027-01-01 00:00:01",
+       kYearEndWeek,
+       {{4, 2, {"a", "b", "c", "d"}}, {5, 3, {"元旦", "", "", ""}}, {7, 4, {"e", "f", "g", "h"}}}},
+      {"rows of other weeks only",
+       "2027-03-07,a,b,c,d\n2027-03-15,a,b,c,d\n",
+       "2027-03-10 12:00:00",
+       kMarchWeek,
+       {}},
+      {"an empty rota", "", "2027-03-10 12:00:00", kMarchWeek, {}},
+      {"blank rows and empty cells after the fifth, the apostrophe, quotes and a line break",
+       "date,line1,line2,line3,line4,,\n,,,,,,\n\n2027-03-11,'=A1,''x,\"a, \"\"b\"\"\",\"two\nlines\",,\n",
+       "2027-03-10 12:00:00",
+       kMarchWeek,
+       {{4, 4, {"=A1", "'x", "a, \\\"b\\\"", "two lines"}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile("rota.csv", c.file);
+    const TRun run = Run(std::string("show --json --rota rota.csv --at '") + c.at + "'");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(DaysOf(run.out), ExpectedDays(c.dates, c.days));
+  }
+}
+
+TEST_F(RotaTest, BadRotaIsOneMessageNamingTheFileTheRowAndTheCell) {
+  WriteSettings(DistinctSettings());
+  struct Case {
+    std::string file;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"date,line1,line2,line3,line4\n2027-03-08,a,b,c,d\n2027/3/8,e,f,g,h\n",
+       "rota.csv: row 3, column 1: 2027-03-08 is given twice, in row 2 too"},
+      {"2027-02-29,a,b,c,d\n",
+       "rota.csv: row 1, column 1: not a date: give 2027-01-04, 2027/1/4 or 2027年1月4日"},
+      {"2027-03-08,a,b,c,d\n08.03.2027,a,b,c,d\n",
+       "rota.csv: row 2, column 1: not a date: give 2027-01-04, 2027/1/4 or 2027年1月4日"},
+      {",a,b,c,d\n", "rota.csv: row 1, column 1: no date: a row's first cell is its date"},
+      {"2027-03-08,a,b\n", "rota.csv: row 1, column 4: a row has a date and four lines, this one 3 cells"},
+      {"2027-03-08,a,b,c,d,e\n",
+       "rota.csv: row 1, column 6: a day has four lines: nothing may follow the fourth"},
+      // A row of another week is checked as well.
+      {"2027-03-08,a,b,c,d\n2030-01-01,a,b\x07,c,d\n",
+       "rota.csv: row 2, column 3: a roster line cannot hold the control character U+0007"},
+      {"2027-03-08,a,🙂,c,d\n", "rota.csv: row 1, column 3: '🙂' (U+1F642) has no GBK form"},
+      {"2027-03-08,\"a,b,c,d\n", "rota.csv: row 1, column 2: a quote is never closed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    WriteFile("rota.csv", c.file);
+    // Nothing shown, written or sent: send opens no port.
+    for (const std::string verb : {"show --json", "stream --out out.bin", "send --device not-a-port"}) {
+      SCOPED_TRACE(verb);
+      const std::string at = verb.starts_with("send") ? "" : " --at '2027-03-10 12:00:00'";
+      const TRun run = Run(verb + " --rota rota.csv" + at);
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.out, "");
+      std::string err = "orvessa-cli ";
+      err += verb.substr(0, verb.find(' '));
+      err += ": ";
+      err += c.err;
+      err += "\n";
+      EXPECT_EQ(run.err, err);
+      EXPECT_FALSE(Exists("out.bin"));
+    }
+  }
+  const TRun missing = Run("show --rota nope.csv");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "orvessa-cli show: cannot read nope.csv: no such file\n");
+  const TRun atAlone = Run("show --at '2027-03-10 12:00:00'");
+  EXPECT_EQ(atAlone.status, 2);
+  EXPECT_TRUE(atAlone.err.starts_with("orvessa-cli show: --at picks a week of --rota, which is not given\n"))
+      << atAlone.err;
+}
+
+// DistinctSettings with Tuesday and Sunday as kRotaOfTwoDays gives them,
+// in GBK: 二 is B6 FE, 日 C8 D5.
+std::string SettingsWithRotaDays() {
+  std::string ini = "1\r\n0\r\n";
+  for (int day = 1; day <= 7; ++day)
+    for (int line = 1; line <= 4; ++line) {
+      if (day == 2) {
+        ini += "\xB6\xFE ";
+        ini += std::to_string(line);
+      } else {
+        ini += day == 7 ? "\xC8\xD5" : SettingsLine(day, line);
+      }
+      ini += "\r\n";
+    }
+  return ini;
+}
+
+// The days the week of 2027-03-10 takes from it, among others' rows.
+const char kRotaOfTwoDays[] =
+    "date,line1,line2,line3,line4\r\n2027-03-07,x,x,x,x\r\n2027-03-09,二 1,二 2,二 3,二 4\r\n"
+    "2027-03-14,日,日,日,日\r\n2027-03-15,y,y,y,y\r\n";
+
+TEST_F(RotaTest, StreamFramesAndRenderOfARotaAreThoseOfASettingsFileHoldingItsLines) {
+  WriteFile("rota.csv", kRotaOfTwoDays);
+  WriteFile("merged.ini", SettingsWithRotaDays());
+  WriteSettings(DistinctSettings());
+  const std::string before = Slurp("zhiban.ini");
+  for (const char* verb : {"stream --out", "frames --out", "render --out"}) {
+    SCOPED_TRACE(verb);
+    const std::string run = std::string(verb) + " %s.bin --at '2027-03-10 12:00:00' ";
+    auto out = [&](const char* name, const std::string& more) {
+      std::string args = run;
+      args.replace(args.find("%s"), 2, name);
+      return Run(args + more).status;
+    };
+    ASSERT_EQ(out("rota", "--rota rota.csv"), 0);
+    ASSERT_EQ(out("merged", "--ini merged.ini"), 0);
+    ASSERT_EQ(out("plain", ""), 0);
+    EXPECT_TRUE(Slurp("rota.bin") == Slurp("merged.bin"));
+    EXPECT_FALSE(Slurp("rota.bin") == Slurp("plain.bin"));
+  }
+  // A week the rota does not list is zhiban.ini's.
+  ASSERT_EQ(Run("stream --at '2027-03-24 12:00:00' --out rota.bin --rota rota.csv").status, 0);
+  ASSERT_EQ(Run("stream --at '2027-03-24 12:00:00' --out plain.bin").status, 0);
+  EXPECT_TRUE(Slurp("rota.bin") == Slurp("plain.bin"));
+  EXPECT_EQ(Slurp("zhiban.ini"), before);
+  EXPECT_EQ(Entries(), (std::set<std::string>{"merged.bin", "merged.ini", "plain.bin", "rota.bin", "rota.csv",
+                                              "zhiban.ini"}));
+}
+
+TEST_F(RotaTest, ShowLabelsEachDayWithItsDateAndWhereItsLinesCameFrom) {
+  WriteFile("rota.csv", kRotaOfTwoDays);
+  WriteSettings(DistinctSettings());
+  const TRun run = Run("show --rota rota.csv --at '2027-03-14 23:00:00'");
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::string labels;
+  for (std::size_t at = 0; (at = run.out.find("星期", at)) != std::string::npos; at = run.out.find('\n', at))
+    labels += run.out.substr(at, run.out.find('\n', at) - at + 1);
+  EXPECT_EQ(labels,
+            "星期一 2027-03-08, from zhiban.ini\n"
+            "星期二 2027-03-09, from rota.csv row 3\n"
+            "星期三 2027-03-10, from zhiban.ini\n"
+            "星期四 2027-03-11, from zhiban.ini\n"
+            "星期五 2027-03-12, from zhiban.ini\n"
+            "星期六 2027-03-13, from zhiban.ini\n"
+            "星期日 2027-03-14, from rota.csv row 4\n");
+  EXPECT_NE(run.out.find("星期二 2027-03-09, from rota.csv row 3\n  line 1: 二 1\n"), std::string::npos)
+      << run.out;
+}
+
+TEST_F(RotaTest, TemplateIsWholeWeeksOfTheSettingsLinesThatShowReadsBack) {
+  WriteSettings(DistinctSettings());
+  ASSERT_EQ(Run("rota --template t.csv --from 2027/3/31 --weeks 2").status, 0);
+  std::string expected =
+      "\xEF\xBB\xBF"
+      "date,line1,line2,line3,line4\r\n";
+  const char* dates[] = {"2027-03-29", "2027-03-30", "2027-03-31", "2027-04-01", "2027-04-02",
+                         "2027-04-03", "2027-04-04", "2027-04-05", "2027-04-06", "2027-04-07",
+                         "2027-04-08", "2027-04-09", "2027-04-10", "2027-04-11"};
+  for (int i = 0; i < 14; ++i) {
+    expected += dates[i];
+    for (int line = 1; line <= 4; ++line) {
+      expected += ",";
+      expected += SettingsLine(i % 7 + 1, line);
+    }
+    expected += "\r\n";
+  }
+  EXPECT_EQ(Slurp("t.csv"), expected);
+
+  // GBK, with the apostrophe before a line a spreadsheet would run; read back
+  // as it was written, every day from the rota.
+  WriteSettings("1\r\n0\r\n=SUM(A1)\r\n\xD5\xC5\xC8\xFD\r\n");
+  ASSERT_EQ(Run("rota --template t.csv --from 2027-03-08 --weeks 1 --encoding gbk").status, 0);
+  EXPECT_TRUE(Slurp("t.csv").starts_with(
+      "date,line1,line2,line3,line4\r\n2027-03-08,'=SUM(A1),\xD5\xC5\xC8\xFD,,\r\n"))
+      << Slurp("t.csv");
+  const TRun shown = Run("show --json --rota t.csv --at '2027-03-08 09:00:00'");
+  const TRun plain = Run("show --json");
+  EXPECT_EQ(shown.status, 0) << shown.err;
+  EXPECT_EQ(shown.out.substr(0, shown.out.find("\"days\"")), plain.out.substr(0, plain.out.find("\"days\"")));
+  for (int row = 2; row <= 8; ++row)
+    EXPECT_NE(shown.out.find("\"from\": \"rota\", \"row\": " + std::to_string(row)), std::string::npos)
+        << row;
+
+  const TRun badDate = Run("rota --template t.csv --from 2027-02-30");
+  EXPECT_EQ(badDate.status, 2);
+  EXPECT_TRUE(
+      badDate.err.starts_with("orvessa-cli rota: --from must be a date as 2027-01-04, 2027/1/4 or "
+                              "2027年1月4日, not '2027-02-30'\n"))
+      << badDate.err;
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+#include "tools/orvessa-cli/rota.h"
+
+#include <cctype>
+
+#include "text/gbk_text.h"
+#include "text/utf8_text.h"
+#include "tools/orvessa-cli/csv_table.h"
+
+namespace {
+
+constexpr std::size_t kDateColumn = 1;
+constexpr std::size_t kCells = 1 + TDutyRoster::kLinesPerDay;
+
+bool IsHeader(const TCsvText& file) {
+  if (file.records.empty()) return false;
+  std::string first = file.records[0][0];
+  for (char& c : first) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return first == "date";
+}
+
+TDate DateOfRow(const TCsvText& file, std::size_t row) {
+  const std::string gbk = ReadCsvCell(GbkOfCell, file, row, kDateColumn);
+  if (const std::optional<TDate> date = ParseSpreadsheetDate(Utf16ToUtf8(GbkToUtf16(gbk)))) return *date;
+  throw ECsvError(row, kDateColumn,
+                  gbk.empty() ? "no date: a row's first cell is its date"
+                              : "not a date: give 2027-01-04, 2027/1/4 or 2027年1月4日");
+}
+
+}  // namespace
+
+TRota ParseRota(std::string_view bytes) {
+  const TCsvText file = ParseCsvText(bytes, std::nullopt);
+  TRota rota;
+  for (std::size_t r = IsHeader(file) ? 1 : 0; r < file.records.size(); ++r) {
+    const TCsvRecord& record = file.records[r];
+    const std::size_t row = r + 1;
+    if (IsEmptyCsvRecord(record)) continue;
+    const TDate date = DateOfRow(file, row);
+    if (record.size() < kCells)
+      throw ECsvError(row, record.size() + 1,
+                      "a row has a date and four lines, this one " + std::to_string(record.size()) +
+                          (record.size() == 1 ? " cell" : " cells"));
+    for (std::size_t column = kCells + 1; column <= record.size(); ++column)
+      if (!record[column - 1].empty())
+        throw ECsvError(row, column, "a day has four lines: nothing may follow the fourth");
+    TRotaRow read{row, {}};
+    for (std::size_t line = 0; line < read.lines.size(); ++line)
+      read.lines[line] = ReadCsvCell(RosterLineOfCell, file, row, line + 2);
+    if (const auto [at, added] = rota.emplace(date, read); !added)
+      throw ECsvError(
+          row, kDateColumn,
+          IsoDateText(date) + " is given twice, in row " + std::to_string(at->second.row) + " too");
+  }
+  return rota;
+}
+
+TRotaWeek WeekOfRota(const TRota& rota, const TDate& date, const TDutyRoster& settings) {
+  TRotaWeek week{settings, {}};
+  const TDate monday = MondayOf(date);
+  for (int day = 1; day <= TDutyRoster::kDays; ++day) {
+    TRotaDay& shown = week.days[day - 1];
+    shown.date = AddDays(monday, day - 1);
+    const auto listed = rota.find(shown.date);
+    if (listed == rota.end()) continue;
+    shown.rotaRow = listed->second.row;
+    for (int line = 1; line <= TDutyRoster::kLinesPerDay; ++line)
+      week.roster.SetLine(day, line, listed->second.lines[line - 1]);
+  }
+  return week;
+}
+
+std::string RotaTemplate(const TDutyRoster& roster, const TDate& from, int weeks, TCsvEncoding encoding,
+                         std::vector<TCsvLoss>* losses) {
+  std::string out(encoding == TCsvEncoding::Utf8 ? kUtf8ByteOrderMark : "");
+  out += FormatCsvRecord({"date", "line1", "line2", "line3", "line4"});
+  const TDate monday = MondayOf(from);
+  for (int i = 0; i < weeks * TDutyRoster::kDays; ++i) {
+    const int day = i % TDutyRoster::kDays + 1;
+    TCsvRecord record = {IsoDateText(AddDays(monday, i))};
+    for (int line = 1; line <= TDutyRoster::kLinesPerDay; ++line)
+      record.push_back(CellOfRosterLine(roster.Line(day, line), encoding));
+    out += FormatCsvRecord(record);
+  }
+  if (losses)
+    for (int day = 1; day <= TDutyRoster::kDays; ++day)
+      for (int line = 1; line <= TDutyRoster::kLinesPerDay; ++line)
+        if (std::optional<std::string> why = CellLoss(roster.Line(day, line), encoding))
+          losses->push_back({day, line, *why});
+  return out;
+}

@@ -1,0 +1,45 @@
+#include "tools/orvessa-cli/rota_args.h"
+
+#include "tools/orvessa-cli/cli.h"
+
+std::optional<TRota> RotaFromArgs(const TCliArgs& args) {
+  if (!args.Has("rota")) return std::nullopt;
+  const std::string& path = args.Value("rota");
+  if (path == "-" && args.Has("ini") && SettingsPath(args) == "-")
+    throw EUsageError("--ini and --rota cannot both read standard input");
+  const std::string bytes = ReadInputFile(path);
+  try {
+    return ParseRota(bytes);
+  } catch (const ECsvError& e) {
+    throw ERunError(InputName(path) + ": " + e.what());
+  }
+}
+
+TRotaWeek WeekAt(const std::optional<TRota>& rota, const TClockReading& clock, const TDutyRoster& settings) {
+  return WeekOfRota(rota ? *rota : TRota{}, DateOfClock(clock), settings);
+}
+
+void KeepRotaDays(const TCliArgs& args, const TRotaWeek& week) {
+  const std::string path = SettingsPath(args);
+  if (path == "-") return;
+  try {
+    TDutyRoster roster;
+    TLinkSettings link;
+    LoadCliSettings(args, roster, link);
+    TDutyRoster kept = roster;
+    for (int day = 1; day <= TDutyRoster::kDays; ++day)
+      if (week.days[day - 1].rotaRow)
+        for (int line = 1; line <= TDutyRoster::kLinesPerDay; ++line)
+          kept.SetLine(day, line, week.roster.Line(day, line));
+    if (kept != roster) SaveCliSettings(args, kept, link);
+  } catch (const ERunError& e) {
+    throw ERunError(std::string("the week was sent, but ") + e.what());
+  }
+}
+
+std::string RotaDaysText(const TCliArgs& args, const TRotaWeek& week) {
+  if (!args.Has("rota")) return "";
+  int fromRota = 0;
+  for (const TRotaDay& day : week.days) fromRota += day.rotaRow.has_value();
+  return ", " + std::to_string(fromRota) + " of 7 days from " + InputName(args.Value("rota"));
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <optional>
+
+#include "panel/clock_reading.h"
+#include "roster/duty_roster.h"
+#include "tools/orvessa-cli/cli_args.h"
+#include "tools/orvessa-cli/rota.h"
+
+// --rota FILE for the verbs that take the week's roster.
+inline constexpr TOption kRotaOption = {.name = "rota",
+                                        .argument = "FILE",
+                                        .help = "the dated rota: each day its row's lines; - reads stdin",
+                                        .completion = TCompletion::Files};
+
+// The rota --rota names, read whole; nullopt without --rota. ERunError
+// naming the file and, for a fault in it, the row and the column
+// ("rota.csv: row 4, column 1: not a date: ..."); EUsageError when --ini
+// reads standard input too.
+std::optional<TRota> RotaFromArgs(const TCliArgs& args);
+
+// The week of `clock` from `rota`, or with every day from `settings` when
+// there is none.
+TRotaWeek WeekAt(const std::optional<TRota>& rota, const TClockReading& clock, const TDutyRoster& settings);
+
+// After a send of `week`: the days it took from the rota, into the settings
+// file as that is now, under the same rules as its other writers; the other
+// days and the link settings stay as the file has them. Nothing is written
+// when the file holds those days already, or when it was read from standard
+// input. ERunError saying that the week was sent when the file cannot be
+// read or written.
+void KeepRotaDays(const TCliArgs& args, const TRotaWeek& week);
+
+// ", 5 of 7 days from rota.csv" for a send's closing line; "" without a rota.
+std::string RotaDaysText(const TCliArgs& args, const TRotaWeek& week);
