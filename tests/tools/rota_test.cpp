@@ -175,6 +175,8 @@ TEST_F(RotaTest, BadRotaIsOneMessageNamingTheFileTheRowAndTheCell) {
        "rota.csv: row 2, column 3: a roster line cannot hold the control character U+0007"},
       {"2027-03-08,a,🙂,c,d\n", "rota.csv: row 1, column 3: '🙂' (U+1F642) has no GBK form"},
       {"2027-03-08,\"a,b,c,d\n", "rota.csv: row 1, column 2: a quote is never closed"},
+      {"2027-03-08,a,b,c," + std::string(32769, 'd') + "\n",
+       "rota.csv: row 1, column 5: 32769 bytes in GBK, more than the 32768 a roster line may hold"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -200,13 +201,18 @@ TEST_F(SendScheduleTest, SendOfARotaKeepsTheWeekSentInZhibanIniAndChangesNothing
   for (int i = 0; i < 28; ++i) ini += "line " + std::to_string(i) + "\r\n";
   WriteSettings(ini);
 
-  std::string line;
-  std::thread reader([&] { line = Receive(kUploadBytes); });
-  const TRun sent = Run("send --rota rota.csv --log --device " + device_);
-  reader.join();
-  ASSERT_EQ(sent.status, 0) << sent.err;
+  // The week goes into the file under its writers' lock: while another
+  // writer holds it, the send waits with zhiban.ini as it was.
+  const int lock = ::open((dir_ / "zhiban.ini.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+  const pid_t send = Start("send --rota rota.csv --log --device " + device_, "send");
+  std::string line = Receive(kUploadBytes);
   ASSERT_EQ(line.size(), kUploadBytes);
-  EXPECT_NE(sent.out.find(", 2 of 7 days from rota.csv\n"), std::string::npos) << sent.out;
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(Slurp("zhiban.ini"), ini);
+  ::close(lock);
+  ASSERT_EQ(Status(send), 0) << Slurp("send.err");
+  EXPECT_NE(Slurp("send.out").find(", 2 of 7 days from rota.csv\n"), std::string::npos) << Slurp("send.out");
 
   // The week of the clock the panel got: its Tuesday and Sunday from the rota.
   WriteFile("upload.bin", line);
@@ -224,14 +230,15 @@ TEST_F(SendScheduleTest, SendOfARotaKeepsTheWeekSentInZhibanIniAndChangesNothing
     expected += "\r\n";
   }
   EXPECT_EQ(Slurp("zhiban.ini"), expected);
-  EXPECT_EQ(Entries(), (std::set<std::string>{"rota.csv", "upload.bin", "zhiban.ini"}));
+  EXPECT_EQ(Entries(), (std::set<std::string>{"rota.csv", "send.err", "send.out", "upload.bin", "zhiban.ini",
+                                              "zhiban.ini.lock"}));
   // What the window's Send would now put on the panel at that moment is what went.
   ASSERT_EQ(Run("stream --at '" + at + "' --out again.bin").status, 0);
   EXPECT_TRUE(Slurp("again.bin") == line);
 
   // Sent again, the file already holds the week: it is not written.
   const ino_t inode = InodeOf(dir_ / "zhiban.ini");
-  reader = std::thread([&] { line = Receive(kUploadBytes); });
+  std::thread reader([&] { line = Receive(kUploadBytes); });
   ASSERT_EQ(Run("send --rota rota.csv --device " + device_).status, 0);
   reader.join();
   EXPECT_EQ(InodeOf(dir_ / "zhiban.ini"), inode);

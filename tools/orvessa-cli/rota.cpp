@@ -44,8 +44,13 @@ TRota ParseRota(std::string_view bytes) {
       if (!record[column - 1].empty())
         throw ECsvError(row, column, "a day has four lines: nothing may follow the fourth");
     TRotaRow read{row, {}};
-    for (std::size_t line = 0; line < read.lines.size(); ++line)
+    for (std::size_t line = 0; line < read.lines.size(); ++line) {
       read.lines[line] = ReadCsvCell(RosterLineOfCell, file, row, line + 2);
+      if (read.lines[line].size() > TDutyRoster::kMaxLineBytes)
+        throw ECsvError(row, line + 2,
+                        std::to_string(read.lines[line].size()) + " bytes in GBK, more than the " +
+                            std::to_string(TDutyRoster::kMaxLineBytes) + " a roster line may hold");
+    }
     if (const auto [at, added] = rota.emplace(date, read); !added)
       throw ECsvError(
           row, kDateColumn,

@@ -34,7 +34,8 @@ using TRota = std::map<TDate, TRotaRow>;
 // passed over. Throws ECsvError at the first fault, naming its row and
 // column: malformed quoting or encoding, a date that is none, a date given
 // twice, a row of fewer than five cells or with text after the fifth, a line
-// the roster cannot hold. Rows of any week are checked alike.
+// the roster cannot hold (RosterLineOfCell, or longer than
+// TDutyRoster::kMaxLineBytes). Rows of any week are checked alike.
 TRota ParseRota(std::string_view bytes);
 
 // Where a day of a week from the rota took its lines.

@@ -23,6 +23,8 @@ void KeepRotaDays(const TCliArgs& args, const TRotaWeek& week) {
   const std::string path = SettingsPath(args);
   if (path == "-") return;
   try {
+    // Nothing else writes the file between this load and the save.
+    const auto lock = LockCliSettings(args);
     TDutyRoster roster;
     TLinkSettings link;
     LoadCliSettings(args, roster, link);
