@@ -6,6 +6,7 @@
 #include "app/presenter/error_box_text.h"
 #include "text/gbk_text.h"
 #include "text/utf16.h"
+#include "text/utf8_text.h"
 
 namespace {
 
@@ -118,10 +119,14 @@ TLineFit TForm1Presenter::LineFit(int index) const {
   return fit;
 }
 
+void TForm1Presenter::RosterLineChanged(int index) {
+  const TLineFit fit = LineFit(index);
+  view_.ShowPanelCut(index, fit.cutAt, fit.cutAt >= 0 ? LineCutNote(fit.cells) : std::u16string());
+}
+
 std::u16string TForm1Presenter::LineCutNote(int cells) {
-  const std::string note =
-      "Panel shows " + std::to_string(TPageCanvas::kRowCells) + " of " + std::to_string(cells) + " cells";
-  return std::u16string(note.begin(), note.end());
+  return u"显示屏只显示前 " + Utf8ToUtf16(std::to_string(TPageCanvas::kRowCells)) + u" 格，本行共 " +
+         Utf8ToUtf16(std::to_string(cells)) + u" 格";
 }
 
 std::string TForm1Presenter::LineBytes(int index, const std::u16string& text) const {
@@ -149,6 +154,7 @@ void TForm1Presenter::Show(const TDutyRoster& roster, const TLinkSettings& link)
     // What the edit holds, which may be less than it was given: the Windows
     // edit ends a text at a NUL.
     textsShown_[i] = view_.RosterLineText(i);
+    RosterLineChanged(i);
   }
   view_.SetPortPosition(link.PortNumber());
   view_.SelectSpeed(link.SpeedChoice());

@@ -39,6 +39,7 @@ struct TLineFit {
 //   the window asked to close         -> FormClose(); close only when true
 //   the desktop session ends          -> SessionEnd(); close regardless
 //   Edit1 left, or Enter in it        -> Edit1Exit()
+//   a roster line's text changed      -> RosterLineChanged(index)
 //   a character typed into ComboBox1  -> CompleteSpeed(text it would make)
 // Every failure of these calls reaches the operator through
 // TForm1View::ShowErrorBox; none of them throws.
@@ -92,13 +93,20 @@ class TForm1Presenter {
   // it lets the keystroke edit the text as usual and selects no entry.
   TEntryCompletion CompleteSpeed(const std::u16string& typed) const;
 
+  // Roster line `index`'s text has changed, typed, pasted or set: its box
+  // shows where the panel cuts it (TForm1View::ShowPanelCut with LineFit's
+  // cut and LineCutNote), or no mark when it fits. Show() marks every line
+  // it sets.
+  void RosterLineChanged(int index);
+
   // Roster line `index` (0..27) as it stands in its edit box, against the
   // page: its cells (TPageCanvas::TextCells of the bytes Roster() gives for
   // it) and, for more than TPageCanvas::kRowCells, where the page cuts its
   // text (a full-width character cut in half counts as cut).
   TLineFit LineFit(int index) const;
-  // The note for a line of `cells` cells that the page cuts:
-  // "Panel shows 16 of N cells".
+  // The note for a line of `cells` cells that the page cuts, in the
+  // window's language: "显示屏只显示前 16 格，本行共 N 格" (the panel shows
+  // the first 16 cells, the line has N).
   static std::u16string LineCutNote(int cells);
 
   // The roster and link settings the controls hold. A roster line whose edit

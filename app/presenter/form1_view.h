@@ -19,6 +19,12 @@ class TForm1View {
   // first part), but shows a longer text set here whole.
   virtual std::u16string RosterLineText(int index) const = 0;
   virtual void SetRosterLineText(int index, const std::u16string& text) = 0;
+  // Marks in roster line `index`'s edit box where the panel cuts its text,
+  // before the UTF-16 unit `cutAt`: a thin line in the highlight colour
+  // there, the text beyond it greyed, and `note` as the box's tooltip. The
+  // text itself stays as it is. A `cutAt` of -1 marks nothing and leaves
+  // the box without a tooltip.
+  virtual void ShowPanelCut(int index, int cutAt, const std::u16string& note) = 0;
 
   // The spin control UpDown1 with its buddy Edit1, range 1..9: the position
   // it reports now (what the operator typed into Edit1 when that is a number

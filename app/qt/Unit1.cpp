@@ -161,7 +161,9 @@ void TForm1::CreateControls() {
   Button2 = findChild<QPushButton*>("Button2");
 
   for (int index = 0; index < TDutyRoster::kLines; ++index)
-    connect(RosterEdits[index], &QLineEdit::textChanged, this, [this, index] { ShowPanelCut(index); });
+    connect(RosterEdits[index], &QLineEdit::textChanged, this, [this, index] {
+      if (presenter_) presenter_->RosterLineChanged(index);  // not while the controls are made
+    });
   UpDown1->SetRange(TLinkSettings::kMinPort, TLinkSettings::kMaxPort);
   UpDown1->SetAssociate(Edit1);
   for (const std::u16string& speed : TForm1Presenter::SpeedEntries()) ComboBox1->addItem(FromUtf16(speed));
@@ -223,10 +225,8 @@ void TForm1::FormClose(QCloseEvent& event) {
 
 void TForm1::ApplicationSessionEnd() { presenter_->SessionEnd(); }
 
-void TForm1::ShowPanelCut(int index) {
-  if (!presenter_) return;  // the controls are still being made
-  const TLineFit fit = presenter_->LineFit(index);
-  RosterEdits[index]->SetPanelCut(fit.cutAt, FromUtf16(TForm1Presenter::LineCutNote(fit.cells)));
+void TForm1::ShowPanelCut(int index, int cutAt, const std::u16string& note) {
+  RosterEdits.at(index)->SetPanelCut(cutAt, FromUtf16(note));
 }
 
 std::u16string TForm1::RosterLineText(int index) const {

@@ -86,12 +86,11 @@ class TForm1 : public QWidget, private TForm1View {
   void PlaceOnScreen();
   // The Tab key's order, the layout's.
   void SetTabOrder();
-  // Marks in roster line `index`'s box where the panel cuts it, if it does.
-  void ShowPanelCut(int index);
 
   // TForm1View
   std::u16string RosterLineText(int index) const override;
   void SetRosterLineText(int index, const std::u16string& text) override;
+  void ShowPanelCut(int index, int cutAt, const std::u16string& note) override;
   int PortPosition() const override;
   void SetPortPosition(int position) override;
   int SpeedChoice() const override;

@@ -196,6 +196,16 @@ void TForm1::CreateControls() {
   ::SetWindowSubclass(PageControl1, &PageControlProc, 0, reinterpret_cast<DWORD_PTR>(this));
   ::SendMessageW(PageControl1, TCM_SETCURSEL, 0, 0);
 
+  // The tooltip tells a roster line's note in the window font, which has
+  // the Chinese characters.
+  toolTip_ = ::CreateWindowExW(
+      WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
+      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, handle_, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  if (!toolTip_) throw std::runtime_error("Cannot create the tooltip");
+  ::SendMessageW(toolTip_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  for (int i = 0; i < TDutyRoster::kLines; ++i)
+    cutMarks_[i].Attach(RosterEdits[i], toolTip_, handle_, Scaled(1));
+
   // Labels grow to their text, as a face other than SimSun may be wider.
   FitToText(Label1);
   FitToText(Label3);
@@ -261,6 +271,10 @@ std::u16string TForm1::RosterLineText(int index) const { return WindowText(Roste
 
 void TForm1::SetRosterLineText(int index, const std::u16string& text) {
   SetText(RosterEdits.at(index), text);
+}
+
+void TForm1::ShowPanelCut(int index, int cutAt, const std::u16string& note) {
+  cutMarks_.at(index).Set(cutAt, note);
 }
 
 int TForm1::PortPosition() const {
@@ -401,6 +415,13 @@ LRESULT TForm1::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
       if (from == ComboBox1 && HIWORD(wParam) == CBN_EDITCHANGE) {
         DropSpeedChoice();
         return 0;
+      }
+      if (HIWORD(wParam) == EN_CHANGE) {
+        const auto edit = std::find(RosterEdits.begin(), RosterEdits.end(), from);
+        if (edit != RosterEdits.end()) {
+          presenter_.RosterLineChanged(static_cast<int>(edit - RosterEdits.begin()));
+          return 0;
+        }
       }
       break;
     }

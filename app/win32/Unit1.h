@@ -10,6 +10,7 @@
 #include "app/presenter/form1_view.h"
 #include "app/win32/application_window.h"
 #include "app/win32/page_image.h"
+#include "app/win32/panel_cut_mark.h"
 #include "link/upload.h"
 #include "panel/glyph_source.h"
 #include "roster/duty_roster.h"
@@ -62,10 +63,15 @@ class TForm1 : public TForm1View {
   HWND EditBox(int number) const { return RosterEdits.at(number - 2); }
   // The edit part of ComboBox1.
   HWND ComboBoxEdit() const { return comboEdit_; }
+  // The tooltip of the roster edits, whose tools are the edits, owned by
+  // the form; and where roster line `index`'s box is marked cut (-1: not).
+  HWND ToolTip() const { return toolTip_; }
+  int PanelCut(int index) const { return cutMarks_.at(index).CutAt(); }
 
   // TForm1View.
   std::u16string RosterLineText(int index) const override;
   void SetRosterLineText(int index, const std::u16string& text) override;
+  void ShowPanelCut(int index, int cutAt, const std::u16string& note) override;
   int PortPosition() const override;
   void SetPortPosition(int position) override;
   int SpeedChoice() const override;
@@ -120,6 +126,8 @@ class TForm1 : public TForm1View {
   HFONT font_ = nullptr;
   double scale_ = 1.0;
   HWND comboEdit_ = nullptr;
+  HWND toolTip_ = nullptr;
+  std::array<TPanelCutMark, TDutyRoster::kLines> cutMarks_;
   std::vector<HWND> tabOrder_;
   bool busy_ = false;
   // A change the view makes itself, not one of the operator's.

@@ -30,6 +30,11 @@ class TFakeView final : public TForm1View {
   explicit TFakeView(TCallLog& log) : log_(log) {}
 
   std::array<std::u16string, TDutyRoster::kLines> lines;
+  struct TCut {
+    int cutAt = -2;  // -2: never marked
+    std::u16string note;
+  };
+  std::array<TCut, TDutyRoster::kLines> cuts;
   std::u16string edit1 = u"0";
   mutable int position = 1;
   int speedChoice = -1;
@@ -43,6 +48,9 @@ class TFakeView final : public TForm1View {
   std::u16string RosterLineText(int index) const override { return lines.at(index); }
   void SetRosterLineText(int index, const std::u16string& text) override {
     lines.at(index) = endsTextAtNul ? text.substr(0, text.find(u'\0')) : text;
+  }
+  void ShowPanelCut(int index, int cutAt, const std::u16string& note) override {
+    cuts.at(index) = {cutAt, note};
   }
   int PortPosition() const override {
     position = SpinPosition(edit1, position, TLinkSettings::kMinPort, TLinkSettings::kMaxPort);

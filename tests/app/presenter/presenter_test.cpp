@@ -338,7 +338,36 @@ TEST_F(PresenterTest, LineFitCountsCellsAsThePageDraws) {
     EXPECT_EQ(fit.cells, c.cells) << c.index << " " << c.cells;
     EXPECT_EQ(fit.cutAt, c.cutAt) << c.index << " " << c.cells;
   }
-  EXPECT_EQ(TForm1Presenter::LineCutNote(18), u"Panel shows 16 of 18 cells");
+  EXPECT_EQ(TForm1Presenter::LineCutNote(18), u"显示屏只显示前 16 格，本行共 18 格");
+}
+
+// Every line shown is marked where the panel cuts it, or unmarked; an edit
+// marks its line anew.
+TEST_F(PresenterTest, EachLineShownOrChangedIsMarkedWhereThePanelCutsIt) {
+  TDutyRoster roster;
+  roster.SetLineAt(5, Utf16ToGbk(u"值班领导  周某甲A"));  // 17 cells
+  Ini() = FormatSettings(roster, TLinkSettings());
+  Create();
+  for (int i = 0; i < TDutyRoster::kLines; ++i) {
+    EXPECT_EQ(view_.cuts[i].cutAt, i == 5 ? 9 : -1) << i;
+    EXPECT_EQ(view_.cuts[i].note, i == 5 ? u"显示屏只显示前 16 格，本行共 17 格" : u"") << i;
+  }
+  const struct {
+    std::u16string text;
+    int cutAt;
+    std::u16string note;
+  } cases[] = {
+      {u"值班领导  周某甲", -1, u""},
+      {u"值班领导  周某甲乙", 9, u"显示屏只显示前 16 格，本行共 18 格"},
+      {u"", -1, u""},
+      {u"0123456789abcdefghij", 16, u"显示屏只显示前 16 格，本行共 20 格"},
+  };
+  for (const auto& c : cases) {
+    view_.lines[0] = c.text;
+    presenter_->RosterLineChanged(0);
+    EXPECT_EQ(view_.cuts[0].cutAt, c.cutAt) << c.cutAt;
+    EXPECT_EQ(view_.cuts[0].note, c.note) << c.cutAt;
+  }
 }
 
 // Leaving Edit1 shows the port the spin control holds: the typed number

@@ -124,6 +124,36 @@ void TypeKeys(QWidget* widget, const QString& keys) {
   }
 }
 
+// A line edit's pixels inside its frame, as grabbed (device pixels).
+struct TBoxPixels {
+  explicit TBoxPixels(QWidget* box) {
+    const QPixmap grabbed = box->grab();
+    ratio = qRound(grabbed.devicePixelRatio());
+    image = grabbed.toImage();
+    inside = QRect(QPoint(0, 0), image.size()).adjusted(2 * ratio, 2 * ratio, -2 * ratio, -2 * ratio);
+  }
+  // The first column whose pixels inside are all `color`; -1 for none.
+  int MarkColumn(const QColor& color) const {
+    for (int x = inside.left(); x <= inside.right(); ++x) {
+      bool all = true;
+      for (int y = inside.top(); y <= inside.bottom() && all; ++y) all = image.pixelColor(x, y) == color;
+      if (all) return x;
+    }
+    return -1;
+  }
+  // The last column inside with a dark pixel (text drawn in full), but for
+  // the mark's own, from `mark` one pixel wide; -1 for none.
+  int RightmostInk(int mark = -1) const {
+    for (int x = inside.right(); x >= inside.left(); --x)
+      for (int y = inside.top(); y <= inside.bottom(); ++y)
+        if ((x < mark || x >= mark + ratio) && qGray(image.pixel(x, y)) < 0x80) return x;
+    return -1;
+  }
+  QImage image;
+  QRect inside;
+  int ratio = 1;
+};
+
 class TWindowTest : public QObject {
   Q_OBJECT
 
@@ -426,14 +456,16 @@ class TWindowTest : public QObject {
     QTest::addColumn<QString>("line");
     QTest::addColumn<int>("cutAt");
     QTest::addColumn<QString>("note");
+    const auto note = [](int cells) {
+      return QString::fromUtf8("显示屏只显示前 16 格，本行共 %1 格").arg(cells);
+    };
     QTest::newRow("16 cells") << "0123456789abcdef" << -1 << "";
-    QTest::newRow("17 cells") << "0123456789abcdefg" << 16 << "Panel shows 16 of 17 cells";
+    QTest::newRow("17 cells") << "0123456789abcdefg" << 16 << note(17);
     QTest::newRow("8 full-width") << QString::fromUtf8("值班领导值班领导") << -1 << "";
-    QTest::newRow("9 full-width") << QString::fromUtf8("值班领导值班领导员") << 8
-                                  << "Panel shows 16 of 18 cells";
+    QTest::newRow("9 full-width") << QString::fromUtf8("值班领导值班领导员") << 8 << note(18);
     // The eighth full-width character takes cells 16 and 17: cut in half.
-    QTest::newRow("one cell, 8 full-width")
-        << QString::fromUtf8("x值班领导值班领导") << 8 << "Panel shows 16 of 17 cells";
+    QTest::newRow("one cell, 8 full-width") << QString::fromUtf8("x值班领导值班领导") << 8 << note(17);
+    QTest::newRow("default line, one more") << QString::fromUtf8("值班领导  周某甲A") << 9 << note(17);
     QTest::newRow("empty") << "" << -1 << "";
   }
   void aLineThePanelCutsIsMarked() {
@@ -455,12 +487,25 @@ class TWindowTest : public QObject {
     }
     QCOMPARE(edit->text(), line);
     QCOMPARE(edit->PanelCut(), cutAt);
-    // Marked where it is drawn: the pixels of the box differ from an unmarked one.
-    if (cutAt >= 0) {
-      const QImage marked = edit->grab().toImage();
-      edit->SetPanelCut(-1, QString());
-      QVERIFY(edit->grab().toImage() != marked);
+    QCOMPARE(edit->toolTip(), note);
+    // Drawn: a line in the highlight colour just after the text the panel
+    // shows, nothing dark beyond it; no such line on a box that fits.
+    edit->setCursorPosition(0);
+    const TBoxPixels marked(edit);
+    const int mark = marked.MarkColumn(edit->palette().color(QPalette::Highlight));
+    if (cutAt < 0) {
+      QCOMPARE(mark, -1);
+      return;
     }
+    QVERIFY(mark >= 0);
+    edit->setText(line.left(cutAt));
+    edit->setCursorPosition(0);
+    const int shownInk = TBoxPixels(edit).RightmostInk();
+    // At the shown text's last pixel at the earliest, within a cell of it.
+    QVERIFY2(shownInk >= 0 && shownInk - marked.ratio < mark && mark <= shownInk + 8 * marked.ratio,
+             qPrintable(QString("ink to %1, mark at %2").arg(shownInk).arg(mark)));
+    QVERIFY2(marked.RightmostInk(mark) <= shownInk,
+             qPrintable(QString("dark at %1 beyond the cut").arg(marked.RightmostInk(mark))));
   }
 
   void readsTheFileAndSavesItBackWhole() {

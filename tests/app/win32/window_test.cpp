@@ -337,6 +337,100 @@ TEST(Win32Form, ThePreviewShowsThePageAndBlackAroundIt) {
   EXPECT_EQ(wrong, 0);
 }
 
+std::u16string ToolTipText(const TForm1& form, HWND edit) {
+  wchar_t text[128] = {};
+  TOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = form.Handle();
+  tool.uId = reinterpret_cast<UINT_PTR>(edit);
+  tool.lpszText = text;
+  ::SendMessageW(form.ToolTip(), TTM_GETTEXTW, 128, reinterpret_cast<LPARAM>(&tool));
+  return Utf16(text);
+}
+
+bool Dark(TRgb c) { return c.r < 0x80 && c.g < 0x80 && c.b < 0x80; }
+
+// Of an edit's client area: the first column all in `color` over the rows
+// of its text (its formatting rectangle), -1 for none; the last column with
+// a dark pixel, but for those from `skipFrom`, -1 for none.
+int ColumnAllOf(HWND edit, const TPainted& box, TRgb color) {
+  RECT text;
+  ::SendMessageW(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&text));
+  for (int x = 0; x < box.width; ++x) {
+    bool all = true;
+    for (int y = text.top; y < text.bottom && all; ++y) all = box.At(x, y) == color;
+    if (all) return x;
+  }
+  return -1;
+}
+int RightmostInk(const TPainted& box, int skipFrom = -1, int skipWidth = 0) {
+  for (int x = box.width - 1; x >= 0; --x)
+    for (int y = 0; y < box.height; ++y)
+      if ((x < skipFrom || x >= skipFrom + skipWidth) && Dark(box.At(x, y))) return x;
+  return -1;
+}
+
+// A roster line longer than the panel's 16 cells is marked where the panel
+// cuts it: a line in the highlight colour right after the text the panel
+// shows, nothing dark beyond it, the note as the box's tooltip. One of 16
+// cells is not; typing and deleting a character marks and unmarks it.
+TEST(Win32Form, ALineThePanelCutsIsMarkedAtTheCut) {
+  TFormDriver driver("panel-cut");
+  // Monday's second line from the file: 17 cells.
+  std::vector<std::string> lines = {"1", "0"};
+  for (int i = 0; i < TDutyRoster::kLines; ++i) lines.push_back(kDefaultRosterLines[i % 4]);
+  lines[3] = Gbk(u"值班领导  周某甲A");
+  driver.WriteSettings(SettingsLines(lines));
+  TForm1& form = driver.Open();
+  const COLORREF highlight = ::GetSysColor(COLOR_HIGHLIGHT);
+  const TRgb lineColor{GetRValue(highlight), GetGValue(highlight), GetBValue(highlight)};
+  const int lineWidth = static_cast<int>(std::lround(form.Scale()));
+  const std::u16string note17 = u"显示屏只显示前 16 格，本行共 17 格";
+
+  const struct {
+    const char* what;
+    int edit;
+    std::u16string typed;  // at the end; \b is Backspace
+    std::u16string text;
+    int cutAt;
+    std::u16string note;
+  } cases[] = {
+      {"16 cells, the default", 2, u"", u"值班领导  周某甲", -1, u""},
+      {"17 cells, from the file", 3, u"", u"值班领导  周某甲A", 9, note17},
+      {"17 cells, typed", 2, u"B", u"值班领导  周某甲B", 9, note17},
+      {"back to 16", 2, u"\b", u"值班领导  周某甲", -1, u""},
+      {"17: a full-width character cut in half", 4, u"\b\bxyz乙", u"指 挥 室  郑xyz乙", 11, note17},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND edit = form.EditBox(c.edit);
+    ::SetFocus(edit);
+    ::SendMessageW(edit, EM_SETSEL, 0x7FFF, 0x7FFF);
+    for (char16_t key : c.typed) driver.Post(edit, WM_CHAR, key == u'\b' ? VK_BACK : key);
+    ::SetFocus(form.Button1);
+    driver.Pump();
+    ASSERT_EQ(Caption(edit), c.text);
+    EXPECT_EQ(form.PanelCut(RosterIndex(1, c.edit - 1)), c.cutAt);
+    EXPECT_EQ(ToolTipText(form, edit), c.note);
+    const TPainted marked = PaintedClient(edit);
+    const int mark = ColumnAllOf(edit, marked, lineColor);
+    if (c.cutAt < 0) {
+      EXPECT_EQ(mark, -1);
+      EXPECT_GE(RightmostInk(marked), 0) << "no text drawn";
+      continue;
+    }
+    ASSERT_GE(mark, 0) << "no line at the cut";
+    EXPECT_EQ(mark, static_cast<short>(LOWORD(::SendMessageW(edit, EM_POSFROMCHAR, c.cutAt, 0))));
+    // The text the panel shows, alone in the box: its ink ends just before the line.
+    SetText(edit, c.text.substr(0, c.cutAt));
+    const int shownInk = RightmostInk(PaintedClient(edit));
+    SetText(edit, c.text);
+    EXPECT_TRUE(shownInk >= 0 && shownInk < mark + lineWidth && mark <= shownInk + lineWidth * 8)
+        << "ink to " << shownInk << ", the line at " << mark;
+    EXPECT_LE(RightmostInk(marked, mark, lineWidth), shownInk) << "dark beyond the cut";
+  }
+}
+
 // The edits of the close test, for the script to build the file the Linux
 // window saves for them: close-saves/edits.txt, UTF-8.
 const std::vector<std::u16string> kCloseEdits = {
