@@ -3,6 +3,9 @@
 #include <stdexcept>
 #include <string>
 
+// Messages are UTF-8, the system's words for an error included; a roster
+// or speed text they quote is in UTF-8 too.
+
 // A speed text that is not an integer: "'<text>' is not a valid integer value".
 class EConvertError : public std::runtime_error {
  public:

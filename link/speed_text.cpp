@@ -4,6 +4,7 @@
 #include <string>
 
 #include "link/link_error.h"
+#include "text/gbk_text.h"
 
 namespace {
 
@@ -18,7 +19,8 @@ int DigitValue(char c, int base) {
 
 int SpeedFromText(std::string_view text) {
   auto fail = [text]() -> int {
-    throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
+    // The text is GBK, as the settings keep it; a message is UTF-8.
+    throw EConvertError("'" + GbkToUtf8(text) + "' is not a valid integer value");
   };
   std::size_t i = text.find_first_not_of(' ');
   if (i == std::string_view::npos) return fail();

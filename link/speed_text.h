@@ -8,7 +8,8 @@
 // -2147483648..2147483647, also when written in hexadecimal, so "$80000000"
 // is rejected rather than read as a negative number. Anything else (other
 // characters, trailing spaces, an empty text, a prefix or sign without
-// digits) throws EConvertError "'<text>' is not a valid integer value".
+// digits) throws EConvertError "'<text>' is not a valid integer value",
+// the GBK text quoted in UTF-8.
 int SpeedFromText(std::string_view text);
 
 // Whether a driver's or a server's `got` bit/s is close enough to the

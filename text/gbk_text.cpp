@@ -1,6 +1,7 @@
 #include "text/gbk_text.h"
 
 #include "text/utf16.h"
+#include "text/utf8_text.h"
 
 // Built on DecodeGbkChar so that the window shows exactly the characters the
 // page draws, on every platform.
@@ -18,3 +19,5 @@ std::u16string GbkToUtf16(std::string_view gbk) {
   }
   return out;
 }
+
+std::string GbkToUtf8(std::string_view gbk) { return Utf16ToUtf8(GbkToUtf16(gbk)); }

@@ -24,5 +24,8 @@ TGbkChar DecodeGbkChar(const unsigned char* bytes, std::size_t size);
 // becomes U+FFFD; never reads past the end.
 std::u16string GbkToUtf16(std::string_view gbk);
 
+// The same as UTF-8: for a message or the tool's output that quotes GBK bytes.
+std::string GbkToUtf8(std::string_view gbk);
+
 // UTF-16 to GBK bytes; a character GBK cannot hold becomes "?".
 std::string Utf16ToGbk(std::u16string_view text);

@@ -1,7 +1,7 @@
 #include "app/presenter/error_box_text.h"
 
 #include "app/presenter/application_title.h"
-#include "text/gbk_text.h"
+#include "text/utf8_text.h"
 
 std::string ErrorBoxText(std::string_view message) {
   std::string text(message);
@@ -10,5 +10,5 @@ std::string ErrorBoxText(std::string_view message) {
 }
 
 TErrorBoxContent ErrorBoxFor(std::string_view message) {
-  return {kApplicationTitle, GbkToUtf16(ErrorBoxText(message))};
+  return {kApplicationTitle, Utf8ToUtf16(ErrorBoxText(message))};
 }

@@ -18,13 +18,13 @@ struct TPortLog {
 };
 
 // A port that records its calls; call number `failingCall` (counting
-// ApplyLineSettings, Write and Drain from 0) throws ELinkError instead.
+// ApplyLineSettings, Write and Drain from 0) throws ELinkError(`failure`) instead.
 class TFakePort final : public TPanelPort {
  public:
   static constexpr const char* kFailure = "Cannot write to com1: Input/output error";
 
-  TFakePort(std::shared_ptr<TPortLog> log, int failingCall = -1)
-      : log_(std::move(log)), failingCall_(failingCall) {}
+  TFakePort(std::shared_ptr<TPortLog> log, int failingCall = -1, std::string failure = kFailure)
+      : log_(std::move(log)), failingCall_(failingCall), failure_(std::move(failure)) {}
   ~TFakePort() override { Close(); }
 
   void ApplyLineSettings(int speed, TParity parity) override {
@@ -57,11 +57,12 @@ class TFakePort final : public TPanelPort {
  private:
   void Fail() {
     if (closed_) log_->calls.push_back("call after close");
-    if (calls_++ == failingCall_) throw ELinkError(kFailure);
+    if (calls_++ == failingCall_) throw ELinkError(failure_);
   }
 
   std::shared_ptr<TPortLog> log_;
   int failingCall_;
+  std::string failure_;
   int calls_ = 0;
   bool closed_ = false;
   std::string name_ = "com1";

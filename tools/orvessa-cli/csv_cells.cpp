@@ -87,7 +87,7 @@ std::string CellOfRosterLine(std::string_view line, TCsvEncoding encoding) {
   std::string cell;
   if (!line.empty() && (line[0] == kTextMark || kFormulaStarts.find(line[0]) != std::string_view::npos))
     cell += kTextMark;
-  cell += encoding == TCsvEncoding::Utf8 ? Utf16ToUtf8(GbkToUtf16(line)) : std::string(line);
+  cell += encoding == TCsvEncoding::Utf8 ? GbkToUtf8(line) : std::string(line);
   return cell;
 }
 

@@ -13,8 +13,6 @@
 
 namespace {
 
-std::string GbkToUtf8(const std::string& gbk) { return Utf16ToUtf8(GbkToUtf16(gbk)); }
-
 std::string JsonString(const std::string& utf8) {
   std::string out = "\"";
   for (const char c : utf8) {

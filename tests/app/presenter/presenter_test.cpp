@@ -38,7 +38,7 @@ class PresenterTest : public testing::Test {
               portsAsked_.push_back(port);
               log_.push_back("open");
               if (!opens_) return nullptr;
-              return std::make_unique<TFakePort>(port_, failingCall_);
+              return std::make_unique<TFakePort>(port_, failingCall_, failure_);
             },
             [this] { return clock_; }, [](int) {}};
   }
@@ -59,6 +59,7 @@ class PresenterTest : public testing::Test {
   std::vector<int> portsAsked_;
   bool opens_ = true;
   int failingCall_ = -1;
+  std::string failure_ = TFakePort::kFailure;
   TClockReading clock_ = At(2024, 3, 17, 9, 30, 15);  // a Sunday
 };
 
@@ -178,7 +179,8 @@ TEST_F(PresenterTest, APortThatDoesNotOpenGivesComErrorForTheRestOfTheRun) {
 struct TSendFailure {
   const char* name;
   std::u16string speedText;
-  int failingCall;  // of the port, -1 for none
+  int failingCall;      // of the port, -1 for none
+  std::string failure;  // what it throws then, in the system's words
   std::u16string box;
   std::size_t bytesWritten;
   friend void PrintTo(const TSendFailure& c, std::ostream* out) { *out << c.name; }
@@ -192,6 +194,7 @@ TEST_P(PresenterSendFailureTest, ShowsTheBoxEndsBusyAndKeepsTheCaption) {
   view_.SelectSpeed(-1);
   view_.speedText = c.speedText;
   failingCall_ = c.failingCall;
+  failure_ = c.failure;
   Forget();
   presenter_->Button1Click();
   ASSERT_EQ(view_.boxes.size(), 1u);
@@ -205,10 +208,15 @@ TEST_P(PresenterSendFailureTest, ShowsTheBoxEndsBusyAndKeepsTheCaption) {
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, PresenterSendFailureTest,
-    testing::Values(TSendFailure{"SpeedNoNumber", u"abc", -1, u"'abc' is not a valid integer value.", 0},
-                    TSendFailure{"SpeedGbk", u"九", -1, u"'九' is not a valid integer value.", 0},
+    testing::Values(TSendFailure{"SpeedNoNumber", u"abc", -1, "", u"'abc' is not a valid integer value.", 0},
+                    TSendFailure{"SpeedGbk", u"九", -1, "", u"'九' is not a valid integer value.", 0},
                     // Call 0 sets mark parity, call 1 writes the address, call 2 sets space.
-                    TSendFailure{"WriteFails", u"9600", 3, u"Cannot write to com1: Input/output error.", 1}),
+                    TSendFailure{"WriteFails", u"9600", 3, TFakePort::kFailure,
+                                 u"Cannot write to com1: Input/output error.", 1},
+                    // strerror in a zh_CN.UTF-8 session.
+                    TSendFailure{"WriteFailsInTheLocalesWords", u"9600", 3,
+                                 "Cannot write to com1: 输入/输出错误",
+                                 u"Cannot write to com1: 输入/输出错误.", 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PresenterTest, CloseSavesWhatTheControlsHold) {

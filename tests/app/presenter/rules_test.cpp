@@ -29,10 +29,22 @@ TEST(ErrorBoxText, AddsAFullStopAfterWhatSortsAfterIt) {
   for (const auto& c : cases) EXPECT_EQ(ErrorBoxText(c.message), c.shown) << c.message;
 }
 
-TEST(ErrorBoxFor, TheApplicationTitleOverTheMessageInUtf16) {
-  const TErrorBoxContent box = ErrorBoxFor("'\xbe\xc5' is not a valid integer value");  // '九'
-  EXPECT_EQ(box.caption, u"Orvessa");
-  EXPECT_EQ(box.text, u"'九' is not a valid integer value.");
+// Messages are UTF-8, as the system's words come in a UTF-8 locale; GBK
+// bytes there (which no message should hold) are not taken for characters.
+TEST(ErrorBoxFor, TheApplicationTitleOverTheUtf8MessageInUtf16) {
+  const struct {
+    std::string message;
+    std::u16string text;
+  } cases[] = {
+      {"Cannot write to com1: 输入/输出错误", u"Cannot write to com1: 输入/输出错误."},
+      {"I/O error: Aucun périphérique", u"I/O error: Aucun périphérique."},
+      {"'\xbe\xc5' is GBK", u"'\uFFFD\uFFFD' is GBK."},
+  };
+  for (const auto& c : cases) {
+    const TErrorBoxContent box = ErrorBoxFor(c.message);
+    EXPECT_EQ(box.caption, u"Orvessa");
+    EXPECT_EQ(box.text, c.text) << c.message;
+  }
 }
 
 TEST(TypedText, TheSelectionReplacedByWhatWasTyped) {

@@ -20,13 +20,13 @@ class THelpersTest : public QObject {
     QVERIFY(box->windowModality() != Qt::NonModal);
   }
 
-  void showErrorBoxUsesApplicationTitleAndGbkText() {
+  void showErrorBoxUsesApplicationTitleAndUtf8Text() {
     QStringList seen;
     const TErrorBoxShower previous =
         SetErrorBoxShower([&](const QString& caption, const QString& text) { seen << caption << text; });
-    ShowErrorBox("'\xbe\xc5' is not a valid integer value");  // '九'
+    ShowErrorBox("I/O error: 设备上没有空间");  // the locale's strerror text
     SetErrorBoxShower(previous);
-    QCOMPARE(seen, QStringList({"Orvessa", QString::fromUtf8("'九' is not a valid integer value.")}));
+    QCOMPARE(seen, QStringList({"Orvessa", QString::fromUtf8("I/O error: 设备上没有空间.")}));
   }
 };
 
