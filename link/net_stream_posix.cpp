@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "link/net_stream.h"
+#include "os/stop_signals_posix.h"
 #include "os/unique_fd.h"
 
 namespace {
@@ -35,7 +36,7 @@ int MillisecondsLeft(TClock::time_point deadline) {
 short PollUntil(int fd, short events, TClock::time_point deadline) {
   for (;;) {
     pollfd p{fd, events, 0};
-    const int rc = ::poll(&p, 1, MillisecondsLeft(deadline));
+    const int rc = PollUnlessStopped(&p, 1, MillisecondsLeft(deadline));
     if (rc > 0) return p.revents;
     if (rc < 0 && errno != EINTR) throw ENetError(std::strerror(errno));
     if (rc == 0 && TClock::now() >= deadline) return 0;

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "link/step_player.h"
+#include "os/stop_signals.h"
 
 std::vector<TTargetResult> PlayOnEveryTarget(const TUploadSteps& steps, int speed,
                                              const std::vector<TUploadTarget>& targets,
@@ -28,6 +29,9 @@ std::vector<TTargetResult> PlayOnEveryTarget(const TUploadSteps& steps, int spee
         ClosePanelPort(opening.port);
         result.done = true;
       }
+    } catch (const EStopped& e) {
+      result.error = e.what();
+      result.stopSignal = e.Signal();
     } catch (const std::exception& e) {
       result.error = e.what();
     } catch (...) {

@@ -23,6 +23,7 @@ struct TTargetResult {
   bool done = false;
   std::optional<TPortFailure> portFailure;  // when its port did not open
   std::string error;                        // what else stopped it: the error's message
+  int stopSignal = 0;                       // when that was a stop signal (EStopped)
   std::chrono::duration<double> took{};     // from the start until it ended
 };
 
@@ -39,9 +40,8 @@ struct TTargetEvents {
 // with `pause`, which must be safe to call from several threads) and closes
 // the port on every way out. A target's failure (no port, a refused
 // setting, a failed write, anything thrown) ends that target alone; the
-// others go on. Returns once every target has ended, the results in the
-// targets' order. The events' calls never overlap; they come from the
-// targets' threads.
+// others go on. A stop signal ends every target at its next step. Returns once every target has ended, the
+// results in the targets' order. The events' calls never overlap; they come from the targets' threads.
 std::vector<TTargetResult> PlayOnEveryTarget(const TUploadSteps& steps, int speed,
                                              const std::vector<TUploadTarget>& targets,
                                              const std::function<void(int milliseconds)>& pause,

@@ -3,17 +3,23 @@
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
-#include <thread>
 
 #include "link/com_port_control.h"
 #include "link/drain_bound.h"
 #include "link/link_error.h"
 #include "link/net_stream.h"
+#include "os/stop_signals.h"
 
 namespace {
 
 using TClock = TNetStream::TClock;
 using std::chrono::milliseconds;
+
+// Waits until `when`; a stop signal ends the wait with EStopped.
+void SleepUntil(TClock::time_point when) {
+  const auto left = std::chrono::ceil<milliseconds>(when - TClock::now());
+  if (left.count() > 0) SleepUnlessStopped(left);
+}
 
 constexpr std::string_view kScheme = "rfc2217://";
 
@@ -47,7 +53,7 @@ class TRfc2217Port final : public TPanelPort {
     if (speed <= 0) throw ELinkError(name_ + " does not accept the speed " + std::to_string(speed));
     if (unsettled_) {
       Drain();
-      std::this_thread::sleep_until(lineFreeAt_ + options_.parityPause);
+      SleepUntil(lineFreeAt_ + options_.parityPause);
       unsettled_ = false;
     }
     const TComPortSetting paritySetting{TComPortCommand::SetParity,
@@ -105,7 +111,7 @@ class TRfc2217Port final : public TPanelPort {
           deadline, [&] { return outbox_.empty() && stream_->Unacknowledged() == 0; }, milliseconds(5));
       if (!taken) Stuck(bound);
     });
-    std::this_thread::sleep_until(lineFreeAt_);
+    SleepUntil(lineFreeAt_);
   }
 
   const std::string& Name() const override { return name_; }

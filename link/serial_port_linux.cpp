@@ -7,7 +7,6 @@
 #include <stdexcept>
 #include <sys/ioctl.h>
 #include <termios.h>
-#include <thread>
 #include <unistd.h>
 
 #include "link/bounded_call_linux.h"
@@ -17,6 +16,7 @@
 #include "link/link_error.h"
 #include "link/serial_port.h"
 #include "os/device_posix.h"
+#include "os/stop_signals_posix.h"
 
 namespace {
 
@@ -69,8 +69,8 @@ class TPosixPort final : public TPanelPort {
       if (now >= deadline) Stuck(bound);
       // Look again about when half of what is queued should have left.
       const milliseconds half = LineTime(queued, speed_) / 2;
-      std::this_thread::sleep_for(
-          std::min<TClock::duration>(deadline - now, std::clamp(half, milliseconds(1), milliseconds(100))));
+      SleepUnlessStopped(std::min(std::chrono::ceil<milliseconds>(deadline - now),
+                                  std::clamp(half, milliseconds(1), milliseconds(100))));
       queued = Queued();
     }
     // The queue is empty; what the chip still holds leaves within what is
@@ -93,8 +93,9 @@ class TPosixPort final : public TPanelPort {
   void Close() override {
     if (!fd_.IsOpen()) return;
     // What a stuck line still holds would keep close() waiting for the
-    // driver's closing time (30 s); nothing of it is wanted any more.
-    if (stuck_) ::tcflush(fd_.Get(), TCOFLUSH);
+    // driver's closing time (30 s); nothing of it is wanted any more, nor
+    // after a stop signal.
+    if (stuck_ || StopSignal() != 0) ::tcflush(fd_.Get(), TCOFLUSH);
     // The line may be the system console: hand it back as it was found.
     ::tcsetattr(fd_.Get(), TCSANOW, &found_);
     fd_.Close();  // releases the lock as well
@@ -116,7 +117,7 @@ class TPosixPort final : public TPanelPort {
       const auto left = std::chrono::ceil<milliseconds>(deadline - TClock::now());
       if (left.count() <= 0) Stuck(bound);
       pollfd p{fd_.Get(), POLLOUT, 0};
-      const int rc = ::poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 60000)));
+      const int rc = PollUnlessStopped(&p, 1, static_cast<int>(std::min<long long>(left.count(), 60000)));
       if (rc > 0) return;  // writable, or an error the next write reports
       if (rc < 0 && errno != EINTR) throw PortSystemError("write to", name_, errno);
     }

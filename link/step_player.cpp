@@ -2,6 +2,8 @@
 
 #include <variant>
 
+#include "os/stop_signals.h"
+
 namespace {
 
 template <class... F>
@@ -16,6 +18,7 @@ void PlayUploadSteps(const TUploadSteps& steps, TPanelPort& port, int speed,
   const std::size_t total = StepsByteCount(steps);
   std::size_t sent = 0;
   for (const TUploadStep& step : steps) {
+    ThrowIfStopped();
     std::visit(TOverloaded{
                    [&](const TSetParity& set) { port.ApplyLineSettings(speed, set.parity); },
                    [&](const TWriteBytes& write) {
@@ -27,6 +30,7 @@ void PlayUploadSteps(const TUploadSteps& steps, TPanelPort& port, int speed,
                },
                step);
   }
+  ThrowIfStopped();
   // A line that hangs up after taking the last bytes has not delivered them.
   port.Drain();
 }

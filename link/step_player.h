@@ -28,6 +28,8 @@ using TUploadProgress = std::function<void(std::size_t sent, std::size_t total)>
 // - Anything thrown (by the port, `pause` or `progress`) ends the play at
 //   that step: no later step runs, and a write that failed is not counted.
 //   The port is left open; its owner closes it, which restores the line.
+// - A stop signal (TStopSignals) ends it so too, with EStopped: before the
+//   next step, or in a wait of the port's or of `pause` that watches for it.
 // - The steps are only read: one list may be played on several ports at
 //   once, each on its own thread with its own port, pause and progress.
 void PlayUploadSteps(const TUploadSteps& steps, TPanelPort& port, int speed,

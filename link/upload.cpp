@@ -1,13 +1,12 @@
 #include "link/upload.h"
 
 #include <chrono>
-#include <thread>
 
 #include "link/speed_text.h"
+#include "os/stop_signals.h"
 
 TUploadServices SystemUploadServices() {
-  return {OpenPanelPort, ReadLocalClock,
-          [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }};
+  return {OpenPanelPort, ReadLocalClock, [](int ms) { SleepUnlessStopped(std::chrono::milliseconds(ms)); }};
 }
 
 TUploadResult SendRosterToPanel(const TDutyRoster& roster, const TLinkSettings& link, TPageCanvas& canvas,

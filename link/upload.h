@@ -33,7 +33,8 @@ struct TUploadServices {
   std::function<void(int milliseconds)> pause;  // at least that long
 };
 
-// OpenPanelPort, ReadLocalClock and a real sleep.
+// OpenPanelPort, ReadLocalClock and a real sleep that a stop signal cuts
+// short with EStopped (SleepUnlessStopped).
 TUploadServices SystemUploadServices();
 
 // Loads the week into the panel over port link.PortNumber(): opens the

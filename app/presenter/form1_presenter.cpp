@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/presenter/error_box_text.h"
+#include "os/stop_signals.h"
 #include "text/gbk_text.h"
 #include "text/utf16.h"
 #include "text/utf8_text.h"
@@ -69,6 +70,8 @@ void TForm1Presenter::Button1Click() {
       result = SendRosterToPanel(roster, link, canvas_, services_);
     }
     if (result.status == TUploadStatus::ComError) view_.SetCaption(GbkToUtf16(kComErrorText));
+  } catch (const EStopped&) {
+    // The program is ending: no box may hold it up.
   } catch (const std::exception& e) {
     ShowError(e.what());
   }

@@ -1,4 +1,7 @@
 #include <QApplication>
+#include <QSocketNotifier>
+
+#include <csignal>
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +13,7 @@
 #include "app/qt/desktop_session.h"
 #include "app/qt/error_box.h"
 #include "app/qt/program_start.h"
+#include "os/stop_signals_posix.h"
 
 int main(int argc, char* argv[]) {
   // Before Qt, whose own text on a missing display points nowhere useful.
@@ -19,6 +23,16 @@ int main(int argc, char* argv[]) {
   }
   QApplication application(argc, argv);
   SetUpApplication();
+  // A logout without a session manager or a service stop sends SIGTERM or
+  // SIGHUP: the window saves as at the session's end and the program ends.
+  // A send under way stops at its next step first.
+  const TStopSignals stopSignals({SIGTERM, SIGHUP});
+  QSocketNotifier stopped(StopWakeFd(), QSocketNotifier::Read);
+  QObject::connect(&stopped, &QSocketNotifier::activated, [&] {
+    stopped.setEnabled(false);
+    if (Form1) Form1->ApplicationSessionEnd();
+    QCoreApplication::exit(0);
+  });
   std::unique_ptr<TForm1> form;
   try {
     form = std::make_unique<TForm1>();
@@ -27,6 +41,11 @@ int main(int argc, char* argv[]) {
     return 1;
   }
   Form1 = form.get();
+  // Signalled while the start's error box was open.
+  if (StopSignal() != 0) {
+    form->ApplicationSessionEnd();
+    return 0;
+  }
   form->show();
   return application.exec();
 }

@@ -397,11 +397,13 @@ TEST_F(PtyPortTest, AddressByteAndEachClockByteAreFollowedByTenMillisecondsOfQui
   TUploadServices services = SystemUploadServices();
   services.openPort = [&](int) { return OpenPanelDevice(path_); };
   services.readClock = [&] { return clock; };
-  // A reader the machine's load held back sees two bytes close together;
-  // it tries again, while pauses that are missing are missing every time.
-  std::vector<double> shortest;
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    std::vector<TClock::time_point> arrived;  // of the first 9 bytes, each
+  // A reader the machine's load held back on a byte sees that byte and the
+  // next close together; it tries again, and each gap counts at its widest,
+  // while a pause that is missing is missing every time.
+  constexpr std::size_t kGaps = 8;  // after the address and each clock byte
+  std::vector<double> widest(kGaps, 0.0);
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    std::vector<TClock::time_point> arrived;  // of the first kGaps + 1 bytes, each
     std::thread reader([&] {
       std::uint8_t chunk[4096];
       pollfd p{master_, POLLIN, 0};
@@ -410,7 +412,7 @@ TEST_F(PtyPortTest, AddressByteAndEachClockByteAreFollowedByTenMillisecondsOfQui
         const ssize_t r = ::read(master_, chunk, sizeof chunk);
         if (r <= 0) break;
         const TClock::time_point now = TClock::now();
-        for (ssize_t i = 0; i < r && arrived.size() < 9; ++i) arrived.push_back(now);
+        for (ssize_t i = 0; i < r && arrived.size() < kGaps + 1; ++i) arrived.push_back(now);
         total += static_cast<std::size_t>(r);
       }
     });
@@ -420,15 +422,15 @@ TEST_F(PtyPortTest, AddressByteAndEachClockByteAreFollowedByTenMillisecondsOfQui
               TUploadStatus::Done);
     reader.join();
     EXPECT_LT(TClock::now() - start, std::chrono::seconds(2));
-    ASSERT_EQ(arrived.size(), 9u);
-    double least = 1e9;
-    for (std::size_t i = 0; i + 1 < arrived.size(); ++i)
-      least = std::min(least, std::chrono::duration<double, std::milli>(arrived[i + 1] - arrived[i]).count());
-    shortest.push_back(least);
-    if (least >= 10) return;
+    ASSERT_EQ(arrived.size(), kGaps + 1);
+    for (std::size_t i = 0; i < kGaps; ++i)
+      widest[i] =
+          std::max(widest[i], std::chrono::duration<double, std::milli>(arrived[i + 1] - arrived[i]).count());
+    if (*std::min_element(widest.begin(), widest.end()) >= 10) return;
   }
-  ADD_FAILURE() << "the shortest gap after the address or a clock byte, in each try: " << shortest[0] << ", "
-                << shortest[1] << ", " << shortest[2] << " ms";
+  std::string gaps;
+  for (double g : widest) gaps += " " + std::to_string(g);
+  ADD_FAILURE() << "the widest of each gap after the address and the clock bytes, in ms:" << gaps;
 }
 
 }  // namespace

@@ -6,12 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
+#include <thread>
 
 // Reads a pseudo-terminal's master until `limit` bytes came, `fd` gives no
 // more for `quietMs` or the far end has closed (EIO).
@@ -26,6 +28,21 @@ inline std::string Drain(int fd, int quietMs, std::size_t limit = std::string::n
     got.append(chunk, static_cast<std::size_t>(n));
   }
   return got;
+}
+
+// The exit status of child `pid` once it has ended (and `pid` then -1), -1
+// when a signal ended it, -2 when it has not ended within `bound`.
+inline int ExitStatusWithin(pid_t& pid, std::chrono::milliseconds bound) {
+  const auto deadline = std::chrono::steady_clock::now() + bound;
+  for (;;) {
+    int raw = 0;
+    if (::waitpid(pid, &raw, WNOHANG) == pid) {
+      pid = -1;
+      return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return -2;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 // Runs orvessa-cli as a user does, in a fresh working directory of its own.

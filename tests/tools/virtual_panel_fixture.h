@@ -83,17 +83,7 @@ class VirtualPanelTest : public CliTest {
   }
 
   // The panel's exit status, waiting at most 10 s for it to end.
-  int PanelStatus() {
-    for (int i = 0; i < 1000; ++i) {
-      int raw = 0;
-      if (::waitpid(panel_, &raw, WNOHANG) == panel_) {
-        panel_ = -1;
-        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return -2;
-  }
+  int PanelStatus() { return ExitStatusWithin(panel_, std::chrono::seconds(10)); }
 
   // Writes bytes to the panel's terminal as a plain program would.
   void WriteToTerminal(const std::string& path, const std::string& bytes) {

@@ -102,14 +102,37 @@ TEST_F(VirtualPanelTest, PanelTakesTwoUploadsInOneWriteAsTwo) {
   ExpectPagesRenderedAt("received/upload-2", "2027-01-03 18:30:00");
 }
 
-TEST_F(VirtualPanelTest, PanelEndsCleanlyOnSigtermAndRemovesItsLink) {
-  StartPanel({"--link", "com3"});
-  const std::string slave = NextPanelLine();
-  ASSERT_EQ(NextPanelLine(), "com3 -> " + slave);
-  ASSERT_EQ(::kill(panel_, SIGTERM), 0);
-  EXPECT_EQ(PanelStatus(), 0);
-  EXPECT_FALSE(fs::is_symlink(dir_ / "com3"));
-  EXPECT_EQ(Slurp("panel-err.txt"), "");
+// Ctrl-C, kill and a hang-up end the panel cleanly, with the status of the
+// signal and a line saying what it received.
+TEST_F(VirtualPanelTest, PanelStoppedBySignalRemovesItsLinkAndSaysWhatItReceived) {
+  ASSERT_EQ(Run("stream --at '2026-12-22 09:05:07' --out upload.bin").status, 0);
+  const struct {
+    int signal;
+    bool upload;  // one before the signal
+    int status;
+    const char* line;
+  } cases[] = {
+      {SIGINT, true, 130, "orvessa-cli panel: interrupted by SIGINT after 1 upload, 16136 bytes received\n"},
+      {SIGTERM, false, 143, "orvessa-cli panel: interrupted by SIGTERM after 0 uploads, 0 bytes received\n"},
+      {SIGHUP, false, 129, "orvessa-cli panel: interrupted by SIGHUP after 0 uploads, 0 bytes received\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    pending_.clear();
+    StartPanel({"--link", "com3", "--out", "received"});
+    const std::string slave = NextPanelLine();
+    ASSERT_EQ(NextPanelLine(), "com3 -> " + slave);
+    if (c.upload) {
+      WriteToTerminal(slave, Slurp("upload.bin"));
+      EXPECT_EQ(NextPanelLine(), "upload 1: 2026-12-22 (weekday 2) 09:05:07, pages in received/upload-1");
+    }
+    ASSERT_EQ(::kill(panel_, c.signal), 0);
+    EXPECT_EQ(PanelStatus(), c.status);
+    EXPECT_FALSE(fs::is_symlink(dir_ / "com3"));
+    EXPECT_EQ(Slurp("panel-err.txt"), c.line);
+    ::close(panelOut_);
+    panelOut_ = -1;
+  }
 }
 
 TEST_F(VirtualPanelTest, BadArgumentsExitTwoAndATakenLinkPathExitsOne) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "orvessa_version.h"
+#include "os/stop_signals.h"
 #include "tools/orvessa-cli/cli.h"
 #include "tools/orvessa-cli/cli_help.h"
 #include "tools/orvessa-cli/verbs.h"
@@ -79,6 +80,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "orvessa-cli %s: %s\nusage: orvessa-cli %s\n", argv[1], e.what(),
                  UsageLine(*v).c_str());
     return 2;
+  } catch (const EStopped& e) {
+    std::fprintf(stderr, "orvessa-cli %s: %s\n", argv[1], e.what());
+    return e.ExitStatus();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "orvessa-cli %s: %s\n", argv[1], e.what());
     return 1;

@@ -1,10 +1,10 @@
 #include <climits>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <system_error>
 
+#include "os/stop_signals.h"
 #include "sim/line_end.h"
 #include "link/upload.h"
 #include "sim/upload_decoder.h"
@@ -14,33 +14,6 @@
 #include "tools/orvessa-cli/verbs.h"
 
 namespace {
-
-volatile std::sig_atomic_t gStopRequested = 0;
-
-extern "C" void RequestStop(int) { gStopRequested = 1; }
-
-// Ctrl-C and kill end the panel at its next look at the line, so the link and
-// the terminal are cleaned up; the previous handlers come back afterwards.
-class TStopSignals {
- public:
-  TStopSignals() {
-    gStopRequested = 0;
-    previousInt_ = std::signal(SIGINT, RequestStop);
-    previousTerm_ = std::signal(SIGTERM, RequestStop);
-  }
-  ~TStopSignals() {
-    std::signal(SIGINT, previousInt_);
-    std::signal(SIGTERM, previousTerm_);
-  }
-  TStopSignals(const TStopSignals&) = delete;
-  TStopSignals& operator=(const TStopSignals&) = delete;
-
-  static bool Requested() { return gStopRequested != 0; }
-
- private:
-  void (*previousInt_)(int);
-  void (*previousTerm_)(int);
-};
 
 // A symbolic link to the slave, so a sender finds it under a port name.
 // Removed again at the end, unless something else has taken its place.
@@ -72,7 +45,9 @@ void PrintLine(std::FILE* to, const std::string& line) {
 int RunPanel(const TCliArgs& args) {
   const int count = args.Int("count").value_or(0);
   const std::filesystem::path out = args.Has("out") ? args.Value("out") : "";
-  const TStopSignals signals;
+  // Ctrl-C, kill and a hang-up end the panel at its next look at the line,
+  // so the link and the terminal are cleaned up.
+  const TStopSignals stopSignals;
   const auto line = OpenPtyLineEnd();
   PrintLine(stdout, line->SlavePath());
   std::optional<TSlaveLink> link;
@@ -85,7 +60,7 @@ int RunPanel(const TCliArgs& args) {
   int uploads = 0;
   int malformed = 0;
   while (count == 0 || uploads < count) {
-    const std::vector<std::uint8_t> burst = reader.Next(TStopSignals::Requested);
+    const std::vector<std::uint8_t> burst = reader.Next([] { return StopSignal() != 0; });
     if (burst.empty()) break;
     const TUploadDecoding decoding = DecodeUpload(burst);
     // Only what starts with the address character is an upload; the rest is
@@ -104,6 +79,10 @@ int RunPanel(const TCliArgs& args) {
     WriteUploadPages(*decoding.upload, dir);
     PrintLine(stdout, name + ": " + PanelClockInWords(decoding.upload->clock) + ", pages in " + dir);
   }
+  if (const int signal = StopSignal(); signal != 0)
+    throw EStopped(signal, "interrupted by " + SignalName(signal) + " after " + std::to_string(uploads) +
+                               (uploads == 1 ? " upload, " : " uploads, ") +
+                               std::to_string(reader.Received()) + " bytes received");
   if (malformed > 0)
     throw ERunError(std::to_string(malformed) + " of " + std::to_string(uploads) + " uploads malformed");
   return 0;

@@ -12,6 +12,7 @@
 #include "link/upload.h"
 #include "os/io_error.h"
 #include "os/settings_store.h"
+#include "os/stop_signals.h"
 #include "tools/orvessa-cli/calendar_date.h"
 #include "tools/orvessa-cli/cli.h"
 #include "tools/orvessa-cli/option_words.h"
@@ -70,6 +71,11 @@ void Sent(const TCliArgs& args, const TRotaWeek& week, const std::string& device
               SecondsText(seconds).c_str(), RotaDaysText(args, week).c_str());
 }
 
+// " after 4096 of 16136 bytes": how far an interrupted upload got.
+std::string BytesSentText(std::size_t sent) {
+  return " after " + std::to_string(sent) + " of " + std::to_string(kUploadStreamSize) + " bytes";
+}
+
 // To one port, as the Send button does; its failure is the verb's.
 int SendToOne(TCliPanel& panel, const TCliArgs& args, const std::optional<TRota>& rota,
               const TPortOpener& open) {
@@ -95,6 +101,9 @@ int SendToOne(TCliPanel& panel, const TCliArgs& args, const std::optional<TRota>
           sent = n;
           if (bar) bar->Show(n, total);
         });
+  } catch (const EStopped& e) {
+    if (bar && sent > 0) std::fputc('\n', stderr);
+    throw EStopped(e.Signal(), e.what() + BytesSentText(sent));
   } catch (...) {
     // The error's message goes on a line of its own.
     if (bar && sent > 0) std::fputc('\n', stderr);
@@ -108,12 +117,15 @@ int SendToOne(TCliPanel& panel, const TCliArgs& args, const std::optional<TRota>
   return 0;
 }
 
-// "/dev/com2: sent in 3.1 s", "/dev/com3: Com error: Permission denied ...";
-// an error's message that begins with the device's name does not say it twice.
-std::string ResultLine(const std::string& device, const TTargetResult& result) {
+// "/dev/com2: sent in 3.1 s", "/dev/com3: Com error: Permission denied ...",
+// "/dev/com4: interrupted by SIGINT after 4096 of 16136 bytes"; an error's
+// message that begins with the device's name does not say it twice.
+std::string ResultLine(const std::string& device, const TTargetResult& result, std::size_t sent) {
   std::string what;
   if (result.done) {
     what = "sent in " + SecondsText(result.took.count());
+  } else if (result.stopSignal != 0) {
+    what = result.error + BytesSentText(sent);
   } else if (result.portFailure) {
     what = std::string(kComErrorText) + ": " + PortFailureReason(*result.portFailure);
   } else {
@@ -141,9 +153,11 @@ int SendToEach(TCliPanel& panel, const TCliArgs& args, const std::optional<TRota
   // The bar follows the slowest device still at work.
   std::optional<TUploadProgressBar> bar = ProgressBar(args, panel.link);
   TSlowestUpload slowest(devices.size());
+  std::vector<std::size_t> sent(devices.size());
   bool drawn = false;
   TTargetEvents events;
   events.progress = [&](std::size_t i, std::size_t n, std::size_t total) {
+    sent[i] = n;
     const std::size_t shown = slowest.Sent(i, n, total);
     if (bar) bar->Show(shown, total);
     drawn = true;
@@ -161,7 +175,7 @@ int SendToEach(TCliPanel& panel, const TCliArgs& args, const std::optional<TRota
   }
   std::string reached;
   for (std::size_t i = 0; i < results.size(); ++i) {
-    const std::string line = ResultLine(devices[i], results[i]) + "\n";
+    const std::string line = ResultLine(devices[i], results[i], sent[i]) + "\n";
     if (!results[i].done)
       std::fputs(line.c_str(), stderr);
     else if (!args.Has("quiet"))
@@ -169,6 +183,8 @@ int SendToEach(TCliPanel& panel, const TCliArgs& args, const std::optional<TRota
     if (results[i].done) reached += (reached.empty() ? "" : ", ") + devices[i];
   }
   if (!reached.empty()) Sent(args, week, reached, took);
+  for (const TTargetResult& r : results)
+    if (r.stopSignal != 0) throw EStopped(r.stopSignal);
   if (failed > 0)
     throw ERunError(std::to_string(failed) + " of " + std::to_string(results.size()) + " devices failed");
   return 0;
@@ -195,6 +211,9 @@ TCliArgs WithOptionsFile(const TCliArgs& given) {
 }
 
 int RunSend(const TCliArgs& given) {
+  // Ctrl-C, kill or a hang-up end the upload at its next step, the line as
+  // it was found; the tool then says how far it got.
+  const TStopSignals stopSignals;
   const TCliArgs args = WithOptionsFile(given);
   const std::vector<std::string> devices = args.Values("device");
   std::set<std::string> seen;

@@ -1,15 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <ostream>
+#include <sstream>
 #include <string>
+#include <thread>
 
 #include "app/qt/desktop_session.h"
 
@@ -77,6 +83,57 @@ TEST(DesktopSessionProgramTest, WithoutDisplayOneLineAndStatusOne) {
   EXPECT_NE(err.find("desktop session"), std::string::npos) << err;
   EXPECT_FALSE(std::filesystem::exists(dir / "zhiban.ini"));
   std::filesystem::remove_all(dir);
+}
+
+// Whether process `pid` handles `signal` itself by now (/proc's SigCgt).
+bool Catches(pid_t pid, int signal) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+  return false;
+}
+
+// A logout without a session manager or a service stop: the window saves as
+// at the session's end (here the short file it read comes back whole) and
+// the program ends.
+TEST(WindowProgramTest, SigtermOrSighupSavesAsAtTheSessionsEndAndEnds) {
+  for (const int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    std::string pattern = (std::filesystem::temp_directory_path() / "signalled-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path dir = pattern;
+    std::ofstream(dir / "zhiban.ini", std::ios::binary) << "3\r\n0\r\n";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const int log = ::open((dir / "output.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (::chdir(dir.c_str()) != 0 || log < 0 || ::setenv("QT_QPA_PLATFORM", "offscreen", 1) != 0)
+        ::_exit(126);
+      ::dup2(log, 1);
+      ::dup2(log, 2);
+      ::execl(ORVESSA_APP, ORVESSA_APP, static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    using TClock = std::chrono::steady_clock;
+    const auto started = TClock::now() + std::chrono::seconds(10);
+    while (!Catches(child, signal) && TClock::now() < started)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(::kill(child, signal), 0);
+    const auto ended = TClock::now() + std::chrono::seconds(10);
+    int raw = 0;
+    while (::waitpid(child, &raw, WNOHANG) == 0 && TClock::now() < ended)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (::waitpid(child, &raw, WNOHANG) == 0) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &raw, 0);
+      ADD_FAILURE() << "still running: " << Slurp(dir / "output.txt");
+    }
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << raw << ": " << Slurp(dir / "output.txt");
+    const std::string saved = Slurp(dir / "zhiban.ini");
+    EXPECT_EQ(saved.rfind("3\r\n0\r\n", 0), 0u) << saved;
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 30) << saved;
+    std::filesystem::remove_all(dir);
+  }
 }
 
 }  // namespace
