@@ -199,6 +199,13 @@ class GuideTest : public testing::Test {
     ::chmod((*dir_ / "zhiban.ini").c_str(), 0444);
     Saw("the tool", "a read-only zhiban.ini", Cli("set --port 3"));
     fs::remove(*dir_ / "zhiban.ini");
+    const char* header = "date,line1,line2,line3,line4\r\n";
+    WriteFile("twice.csv", header + std::string("2027-01-04,a,b,c,d\r\n2027/1/4,a,b,c,d\r\n"));
+    Saw("the tool", "a rota with a date twice", Cli("show --rota twice.csv"));
+    WriteFile("nodate.csv", header + std::string("2027-02-30,a,b,c,d\r\n"));
+    Saw("the tool", "a rota with a day the calendar lacks", Cli("show --rota nodate.csv"));
+    WriteFile("short.csv", header + std::string("2027-01-04,a,b,c\r\n"));
+    Saw("the tool", "a rota with a short row", Cli("show --rota short.csv"));
   }
 
   // The window's presenter with the real file store on a zhiban.ini here.
