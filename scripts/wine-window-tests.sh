@@ -90,7 +90,7 @@ run_window_tests() {
   end_pid "$server_pid"
   start_wineserver
   out=$(cd "$tmp/window" && ORVESSA_TEST_DPI=192 WINEPREFIX=$window_prefix wine "$bin/window_tests.exe" --gtest_brief=1 \
-    --gtest_filter='*Layout*:*WorkArea*:*Kinds*:*Defaults*:*Preview*:*PanelCut*:*Tabs*:*TabWalks*' 2>&1)
+    --gtest_filter='*Layout*:*Whole*:*WorkArea*:*Kinds*:*Defaults*:*Preview*:*PanelCut*:*Tabs*:*TabWalks*' 2>&1)
   gtest_counts "window_tests.exe at 192 dpi" $? "$out"
 
   # The file the close test saved is the one the Linux window saves for the

@@ -81,6 +81,16 @@ const TControlLayout& Form1Control(const std::string& name) {
   return *it;
 }
 
+TControlRect Form1ChildrenExtent(const std::string& parent) {
+  TControlRect extent;
+  for (const TControlLayout& row : Form1Layout()) {
+    if (row.parent != parent) continue;
+    extent.width = std::max(extent.width, row.rect.left + row.rect.width);
+    extent.height = std::max(extent.height, row.rect.top + row.rect.height);
+  }
+  return extent;
+}
+
 std::vector<std::string> Form1TabStops() {
   std::vector<std::string> stops;
   AddTabStops(Form1Layout(), Form1Layout().front().name, stops);

@@ -75,6 +75,11 @@ const std::vector<TControlLayout>& Form1Layout();
 // The control named `name`; throws std::out_of_range when there is none.
 const TControlLayout& Form1Control(const std::string& name);
 
+// The room the controls in `parent` take: from its client area's top-left
+// corner to the farthest right and bottom edges among them (left and top
+// 0). A tab sheet smaller than this cuts off its group box.
+TControlRect Form1ChildrenExtent(const std::string& parent);
+
 // The controls the Tab key walks, in its order: the tab order of each
 // parent, depth first, keeping the kinds that TakesTabStop. (Button1,
 // Button2, Edit1, ComboBox1, PageControl1, Edit2 ... Edit29.)

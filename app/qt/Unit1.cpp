@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/presenter/caption_fit.h"
 #include "app/presenter/window_placement.h"
 #include "app/qt/busy_window.h"
 #include "app/qt/combo_auto_complete.h"
@@ -34,18 +35,18 @@ namespace {
 
 QString FromUtf16(const std::u16string& text) { return QString::fromStdU16String(text); }
 
-// Sizes the label to its text within `room` pixels: a face wider than SimSun
-// ("COM" takes 22 pixels in WenQuanYi Micro Hei against SimSun's 18) closes
-// up the letters rather than running into the control beside it.
-void FitLabel(QLabel* label, int room) {
-  label->adjustSize();
-  const int excess = label->width() - room;
-  if (excess <= 0) return;
-  const auto letters = static_cast<int>(label->text().size());
+// Keeps the label at its designed size: a face wider than SimSun ("COM"
+// takes 21 pixels in WenQuanYi Micro Hei Mono against SimSun's 18) draws
+// the caption narrower, from the label's top.
+void FitCaption(QLabel* label) {
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   QFont font = label->font();
-  font.setLetterSpacing(QFont::AbsoluteSpacing, -((excess + letters - 1) / letters));
+  const int percent = CaptionStretch(label->width(), [&](int stretch) {
+    font.setStretch(stretch);
+    return QFontMetrics(font).horizontalAdvance(label->text());
+  });
+  font.setStretch(percent);
   label->setFont(font);
-  label->adjustSize();
 }
 
 }  // namespace
@@ -170,9 +171,8 @@ void TForm1::CreateControls() {
   new TComboAutoComplete(ComboBox1,
                          [this](const std::u16string& typed) { return presenter_->CompleteSpeed(typed); });
 
-  // Labels size to their text, as a face other than SimSun may be wider.
-  FitLabel(Label1, Edit1->x() - Label1->x() - 1);
-  Label3->adjustSize();
+  FitCaption(Label1);
+  FitCaption(Label3);
 }
 
 void TForm1::PlaceOnScreen() {

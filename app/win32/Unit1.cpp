@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "app/presenter/caption_fit.h"
 #include "app/presenter/window_placement.h"
 #include "app/win32/control_parent.h"
 #include "app/win32/wide_text.h"
@@ -46,6 +47,7 @@ TForm1::TForm1(TUploadServices services, std::unique_ptr<TGlyphSource> glyphs, T
 TForm1::~TForm1() {
   if (handle_) ::DestroyWindow(handle_);
   if (font_) ::DeleteObject(font_);
+  for (HFONT font : captionFonts_) ::DeleteObject(font);
 }
 
 void TForm1::CreateForm() {
@@ -115,6 +117,7 @@ HWND TForm1::MakeControl(const TControlLayout& control, HWND parent, int id) {
         item.pszText = const_cast<wchar_t*>(text.c_str());
         ::SendMessageW(pages, TCM_INSERTITEMW, index++, reinterpret_cast<LPARAM>(&item));
       }
+      FitTabRows(pages, control.name);
       return pages;
     }
     case TControlKind::TabSheet: {
@@ -143,10 +146,12 @@ HWND TForm1::MakeControl(const TControlLayout& control, HWND parent, int id) {
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
       return spin;
     }
-    case TControlKind::ComboBox:
-      // The closed box takes the height its font needs, as on Windows.
-      return make(WC_COMBOBOXW, CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, 0,
-                  r.height + kComboListHeight);
+    case TControlKind::ComboBox: {
+      HWND box = make(WC_COMBOBOXW, CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, 0,
+                      r.height + kComboListHeight);
+      FitClosedHeight(box, Scaled(r.height));
+      return box;
+    }
     case TControlKind::Button:
       return make(WC_BUTTONW, BS_PUSHBUTTON | WS_TABSTOP, 0, r.height);
   }
@@ -206,25 +211,86 @@ void TForm1::CreateControls() {
   for (int i = 0; i < TDutyRoster::kLines; ++i)
     cutMarks_[i].Attach(RosterEdits[i], toolTip_, handle_, Scaled(1));
 
-  // Labels grow to their text, as a face other than SimSun may be wider.
-  FitToText(Label1);
-  FitToText(Label3);
+  FitCaption(Label1);
+  FitCaption(Label3);
 
   for (const std::string& name : Form1TabStops()) tabOrder_.push_back(made.at(name));
 }
 
-void TForm1::FitToText(HWND label) const {
+int TForm1::TextHeight() const {
+  HDC dc = ::GetDC(handle_);
+  HGDIOBJ previous = ::SelectObject(dc, font_);
+  TEXTMETRICW metrics{};
+  ::GetTextMetricsW(dc, &metrics);
+  ::SelectObject(dc, previous);
+  ::ReleaseDC(handle_, dc);
+  return metrics.tmHeight;
+}
+
+void TForm1::FitTabRows(HWND pages, const std::string& name) const {
+  int needed = 0;
+  for (const TControlLayout& sheet : Form1Layout())
+    if (sheet.parent == name) needed = std::max(needed, Scaled(Form1ChildrenExtent(sheet.name).height));
+  // Lower tabs, down to a caption's height and a pixel above and below it.
+  const int lowest = TextHeight() + 2;
+  for (;;) {
+    RECT area;
+    ::GetClientRect(pages, &area);
+    ::SendMessageW(pages, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+    RECT tab;
+    ::SendMessageW(pages, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&tab));
+    const int height = tab.bottom - tab.top;
+    if (area.bottom - area.top >= needed || height <= lowest) return;
+    ::SendMessageW(pages, TCM_SETITEMSIZE, 0, MAKELPARAM(0, height - 1));
+  }
+}
+
+void TForm1::FitClosedHeight(HWND box, int height) const {
+  // The closed box is its selection field and a border. The field may be
+  // lowered as far as the text's height. What is set is measured again:
+  // Wine's field takes two pixels more than it is given.
+  auto field = static_cast<int>(::SendMessageW(box, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    RECT outer;
+    ::GetWindowRect(box, &outer);
+    const int excess = outer.bottom - outer.top - height;
+    if (excess == 0 || field - excess < TextHeight()) return;
+    field -= excess;
+    ::SendMessageW(box, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
+  }
+}
+
+void TForm1::FitCaption(HWND label) {
   const std::wstring text = Wide(WindowText(label));
+  RECT room;
+  ::GetClientRect(label, &room);
+  LOGFONTW face{};
+  ::GetObjectW(font_, sizeof face, &face);
   HDC dc = ::GetDC(label);
   HGDIOBJ previous = ::SelectObject(dc, font_);
-  SIZE extent{};
-  ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  TEXTMETRICW metrics{};
+  ::GetTextMetricsW(dc, &metrics);
+  // The face at `percent` of its width: lfWidth, the average character's.
+  auto narrowed = [&](int percent) {
+    LOGFONTW lf = face;
+    lf.lfWidth = std::max(1, ::MulDiv(metrics.tmAveCharWidth, percent, 100));
+    return ::CreateFontIndirectW(&lf);
+  };
+  auto widthAt = [&](int percent) {
+    HFONT font = percent == 100 ? font_ : narrowed(percent);
+    ::SelectObject(dc, font);
+    SIZE extent{};
+    ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    ::SelectObject(dc, font_);
+    if (font != font_) ::DeleteObject(font);
+    return static_cast<int>(extent.cx);
+  };
+  const int percent = CaptionStretch(room.right, widthAt);
   ::SelectObject(dc, previous);
   ::ReleaseDC(label, dc);
-  RECT rect;
-  ::GetClientRect(label, &rect);
-  if (extent.cx > rect.right)
-    ::SetWindowPos(label, nullptr, 0, 0, extent.cx, rect.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (percent == 100) return;
+  captionFonts_.push_back(narrowed(percent));
+  ::SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(captionFonts_.back()), FALSE);
 }
 
 void TForm1::Show(int showCommand) {

@@ -118,12 +118,21 @@ class TForm1 : public TForm1View {
               int id, int left, int top, int width, int height);
   int Scaled(int designPixels) const;
   void ShowSheet(int index);
-  void FitToText(HWND label) const;
+  // The window font's line height.
+  int TextHeight() const;
+  // Lowers the tabs of the page control `name` until its page area holds
+  // what its sheets hold, as far as their captions allow.
+  void FitTabRows(HWND pages, const std::string& name) const;
+  // Makes the drop-down `box`'s closed height `height` where its text fits.
+  void FitClosedHeight(HWND box, int height) const;
+  // Narrows the label's caption, in a font of its own, to fit its width.
+  void FitCaption(HWND label);
 
   TApplicationWindow application_;
   TErrorBoxShower errorBox_;
   HWND handle_ = nullptr;
   HFONT font_ = nullptr;
+  std::vector<HFONT> captionFonts_;  // the narrowed fonts of labels
   double scale_ = 1.0;
   HWND comboEdit_ = nullptr;
   HWND toolTip_ = nullptr;

@@ -80,6 +80,25 @@ TEST(Form1Layout, EachControlLiesInsideItsParentAndClearOfItsSiblings) {
   }
 }
 
+TEST(Form1Layout, ChildrenExtentReachesTheFarthestEdges) {
+  const struct {
+    const char* parent;
+    int width, height;
+  } cases[] = {
+      {"TabSheet1", 233, 121},                           // the day's group box
+      {"TabSheet7", 233, 121}, {"GroupBox3", 161, 108},  // its last line
+      {"GroupBox1", 137, 36},                            // ComboBox1, and the edit and spin control below it
+      {"Image1", 0, 0},
+  };
+  for (const auto& c : cases) {
+    const TControlRect extent = Form1ChildrenExtent(c.parent);
+    EXPECT_EQ(extent.left, 0) << c.parent;
+    EXPECT_EQ(extent.top, 0) << c.parent;
+    EXPECT_EQ(extent.width, c.width) << c.parent;
+    EXPECT_EQ(extent.height, c.height) << c.parent;
+  }
+}
+
 TEST(Form1Layout, TheTabKeyWalksButtonsPortSpeedTabsThenTheDaysLines) {
   std::vector<std::string> expected = {"Button1", "Button2", "Edit1", "ComboBox1", "PageControl1"};
   for (int number = 2; number <= 29; ++number) expected.push_back("Edit" + std::to_string(number));

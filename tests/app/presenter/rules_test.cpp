@@ -1,11 +1,12 @@
 // The small rules every view shares: error box text, speed completion and
 // the text a keystroke makes, the spin control's position, the window's
-// place on the screen.
+// place on the screen, how far a caption is narrowed.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "app/presenter/caption_fit.h"
 #include "app/presenter/entry_completion.h"
 #include "app/presenter/error_box_text.h"
 #include "app/presenter/spin_position.h"
@@ -144,6 +145,25 @@ TEST(PlaceWindow, ScaledThenMovedJustEnoughToLieInTheWorkArea) {
     EXPECT_EQ(placed.width, c.placed.width) << c.what;
     EXPECT_EQ(placed.height, c.placed.height) << c.what;
   }
+}
+
+TEST(CaptionStretch, TheWidestPercentageThatFitsTheRoom) {
+  // "COM" 21 pixels wide at 100 percent, in whole pixels as a face measures.
+  const auto com = [](int percent) { return (21 * percent + 50) / 100; };
+  const struct {
+    int room, percent;
+  } cases[] = {
+      {21, 100},  // fits as it is
+      {40, 100},
+      {20, 97},  // 20.37 at 97 rounds to 20; 20.58 at 98 to 21
+      {18, 88},  // SimSun's width for three letters: 18.48 at 88
+      {11, 54},
+      {10, kNarrowestCaption},  // no narrower than that, fitting or not
+      {0, kNarrowestCaption},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CaptionStretch(c.room, com), c.percent) << c.room;
+  // A face that measures no narrower at all stays as it is down to the narrowest.
+  EXPECT_EQ(CaptionStretch(18, [](int) { return 21; }), kNarrowestCaption);
 }
 
 }  // namespace

@@ -271,13 +271,14 @@ class TWindowTest : public QObject {
     const QWidget* widget = form->findChild<QWidget*>(name);
     QVERIFY(widget);
     QCOMPARE(widget->parentWidget()->objectName(), parent);
+    QCOMPARE(widget->geometry(), geometry);
     if (auto* label = qobject_cast<const QLabel*>(widget)) {
-      // Labels size to their text at the designed corner.
-      QCOMPARE(label->pos(), geometry.topLeft());
-      QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(label->text()));
-      QVERIFY(label->height() >= label->fontMetrics().height());
-    } else {
-      QCOMPARE(widget->geometry(), geometry);
+      // The caption whole within the label, narrowed where the face is wider
+      // than SimSun, and drawn from its top, where the letters lie.
+      const int width = label->fontMetrics().horizontalAdvance(label->text());
+      QVERIFY2(width <= label->width(), qPrintable(QString("%1 pixels wide").arg(width)));
+      QVERIFY(label->alignment() & Qt::AlignTop);
+      QVERIFY(label->fontMetrics().ascent() <= label->height());
     }
     QString shown;
     if (auto* box = qobject_cast<const QGroupBox*>(widget)) shown = box->title();

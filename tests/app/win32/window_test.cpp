@@ -128,24 +128,70 @@ TEST(Win32Form, LayoutNamesPlacesSizesAndCaptions) {
     const RECT at = RectInParent(row.control);
     EXPECT_EQ(at.left, scaled(row.designed.left));
     EXPECT_EQ(at.top, scaled(row.designed.top));
-    const int height = scaled(row.designed.bottom - row.designed.top);
-    // A drop-down's closed height is the one its font needs.
-    if (row.control == form.ComboBox1) {
-      EXPECT_LE(std::abs(at.bottom - at.top - height), scaled(2));
-    } else {
-      EXPECT_EQ(at.bottom - at.top, height);
-    }
-    // Labels grow to their text when the face is wider than SimSun.
-    const int width = scaled(row.designed.right - row.designed.left);
-    if (row.windowClass == u"Static") {
-      EXPECT_GE(at.right - at.left, width);
-    } else {
-      EXPECT_EQ(at.right - at.left, width);
-    }
+    EXPECT_EQ(at.bottom - at.top, scaled(row.designed.bottom - row.designed.top));
+    EXPECT_EQ(at.right - at.left, scaled(row.designed.right - row.designed.left));
     if (row.control != form.Label3) {
       EXPECT_EQ(Caption(row.control), row.caption);
     }
   }
+}
+
+// The text of `window` in its own font: its width and height.
+SIZE TextExtent(HWND window, const std::u16string& text) {
+  HDC dc = ::GetDC(window);
+  HGDIOBJ previous = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(window, WM_GETFONT, 0, 0)));
+  SIZE extent{};
+  ::GetTextExtentPoint32W(dc, Wide(text).c_str(), static_cast<int>(text.size()), &extent);
+  TEXTMETRICW metrics{};
+  ::GetTextMetricsW(dc, &metrics);
+  ::SelectObject(dc, previous);
+  ::ReleaseDC(window, dc);
+  return {extent.cx, metrics.tmHeight};
+}
+
+// Where the face is not SimSun, what the design's sizes hold whole all the
+// same: each day's group box within its tab page, which lies within the
+// tab control's page area; each label's caption within the label; the
+// speed box's text within its closed box of the designed height.
+TEST(Win32Form, WhatTheDesignedSizesHoldShowsWhole) {
+  TFormDriver driver("whole");
+  TForm1& form = driver.Open();
+  RECT area;
+  ::GetClientRect(form.PageControl1, &area);
+  ::SendMessageW(form.PageControl1, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+  for (int day = 1; day <= 7; ++day) {
+    SCOPED_TRACE(day);
+    const RECT sheet = RectInParent(form.TabSheets[day - 1]);
+    EXPECT_GE(sheet.left, area.left);
+    EXPECT_GE(sheet.top, area.top);
+    EXPECT_LE(sheet.right, area.right);
+    EXPECT_LE(sheet.bottom, area.bottom);
+    RECT page;
+    ::GetClientRect(form.TabSheets[day - 1], &page);
+    const RECT box = RectInParent(form.DayGroupBoxes[day - 1]);
+    EXPECT_GE(box.left, 0);
+    EXPECT_GE(box.top, 0);
+    EXPECT_LE(box.right, page.right) << "the box's right edge is cut off";
+    EXPECT_LE(box.bottom, page.bottom) << "the box's bottom edge is cut off";
+  }
+  // Each tab's caption within its tab.
+  RECT tab;
+  ::SendMessageW(form.PageControl1, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&tab));
+  EXPECT_GE(tab.bottom - tab.top, TextExtent(form.PageControl1, u"星期一").cy);
+
+  for (HWND label : {form.Label1, form.Label3}) {
+    RECT room;
+    ::GetClientRect(label, &room);
+    const SIZE text = TextExtent(label, Caption(label));
+    EXPECT_LE(text.cx, room.right) << Utf16ToUtf8(Caption(label)) << " is cut";
+  }
+
+  RECT field;
+  ::SendMessageW(form.ComboBoxEdit(), EM_GETRECT, 0, reinterpret_cast<LPARAM>(&field));
+  EXPECT_GE(field.bottom - field.top, TextExtent(form.ComboBoxEdit(), u"115200").cy);
+  RECT closed;
+  ::GetWindowRect(form.ComboBox1, &closed);
+  EXPECT_EQ(closed.bottom - closed.top, static_cast<int>(std::lround(20 * form.Scale())));
 }
 
 // On a work area of 1280 x 1024 pixels (the script's desktop) the window
