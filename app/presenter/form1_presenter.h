@@ -64,8 +64,9 @@ class TForm1Presenter {
   void FormCreate();
 
   // Send: writes the port position back into Edit1 (what it shows is then
-  // the port used), then, busy, uploads the controls' roster and link
-  // settings. A port that does not open sets the caption to "Com error"
+  // the port used), then, busy (the busy cursor, input dropped, the
+  // controls as they look: TForm1View::SetBusy), uploads the controls'
+  // roster and link settings. A port that does not open sets the caption to "Com error"
   // (nothing ever sets it back); any other failure shows the error box.
   // Image1 then shows the canvas: Sunday's page after an upload.
   void Button1Click();

@@ -55,6 +55,8 @@ class TForm1View {
 
   // While busy: the busy cursor shows and the window takes no input (mouse,
   // keys, close requests); what arrives meanwhile is dropped, not queued.
-  // SetBusy(false) ends it. Never nested.
+  // Nothing else shows it: every control keeps its look (none is disabled
+  // or greyed) and the focus stays where it was. SetBusy(false) ends it.
+  // Never nested.
   virtual void SetBusy(bool busy) = 0;
 };

@@ -482,6 +482,13 @@ LRESULT TForm1::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
         DropSpeedChoice();
         return 0;
       }
+      if (from == ComboBox1 && HIWORD(wParam) == CBN_KILLFOCUS) {
+        // The edit part keeps showing its selection once the box is left
+        // (Wine's does, a click on Send included): left, it shows none, as
+        // the Qt one; the focus coming back selects the text again.
+        ::SendMessageW(comboEdit_, EM_SETSEL, static_cast<WPARAM>(-1), 0);
+        return 0;
+      }
       if (HIWORD(wParam) == EN_CHANGE) {
         const auto edit = std::find(RosterEdits.begin(), RosterEdits.end(), from);
         if (edit != RosterEdits.end()) {

@@ -712,6 +712,42 @@ class TWindowTest : public QObject {
     QVERIFY(!QFile::exists(Ini()));  // the close was dropped, not saved and refused
   }
 
+  // While a send runs the window shows the busy cursor and nothing else:
+  // every control stays enabled, none greyed. A click on Send takes the
+  // focus from the speed box, whose text was highlighted: afterwards it
+  // shows no highlight.
+  void aSendLeavesTheControlsAsTheyLook() {
+    TForm1* window = nullptr;
+    QStringList disabled;
+    bool busyCursor = false;
+    int pauses = 0;
+    TUploadServices services = RecordingServices();
+    services.pause = [&](int) {
+      if (pauses++ > 0) return;
+      const QCursor* cursor = QGuiApplication::overrideCursor();
+      busyCursor = cursor && cursor->shape() == Qt::WaitCursor;
+      for (QWidget* w : window->findChildren<QWidget*>())
+        if (!w->isEnabled()) disabled << w->objectName();
+      if (!window->isEnabled()) disabled << "Form1";
+    };
+    auto form = MakeForm(services);
+    window = form.get();
+    QApplication::setActiveWindow(form.get());
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    form->ComboBox1->setFocus();
+    form->ComboBox1->lineEdit()->selectAll();
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QCOMPARE(log_->bytes.size(), kUploadStreamSize);
+    QVERIFY(busyCursor);
+    QCOMPARE(disabled, QStringList());
+    QCOMPARE(QApplication::focusWidget(), form->Button1);
+    const QImage box = form->ComboBox1->grab().toImage();
+    const QRgb highlight = form->ComboBox1->palette().color(QPalette::Highlight).rgb();
+    for (int y = 0; y < box.height(); ++y)
+      for (int x = 0; x < box.width(); ++x)
+        if (box.pixel(x, y) == highlight) QFAIL(qPrintable(QString("highlight at %1,%2").arg(x).arg(y)));
+  }
+
   void speedTextThatIsNoNumberShowsTheConversionError() {
     auto form = MakeForm();
     form->ComboBox1->lineEdit()->selectAll();

@@ -7,10 +7,13 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -54,6 +57,12 @@ int ComboChoice(const TForm1& form) {
 }
 
 std::u16string Utf16Of(const std::string& gbk) { return GbkToUtf16(gbk); }
+
+// Uploads to a fake port that records into `log`, on the local clock;
+// `pause` is handed the upload's pauses.
+TUploadServices FakePortServices(std::shared_ptr<TPortLog> log, std::function<void(int)> pause) {
+  return {[log](int) { return std::make_unique<TFakePort>(log); }, ReadLocalClock, std::move(pause)};
+}
 
 TEST(Win32Form, LayoutNamesPlacesSizesAndCaptions) {
   TFormDriver driver("layout");
@@ -362,11 +371,7 @@ TEST(Win32Form, SendShowsComErrorThenUploadsToCom5AndShowsSunday) {
 TEST(Win32Form, ThePreviewShowsThePageAndBlackAroundIt) {
   TFormDriver driver("preview");
   auto log = std::make_shared<TPortLog>();
-  TUploadServices services;
-  services.openPort = [log](int) { return std::make_unique<TFakePort>(log); };
-  services.readClock = ReadLocalClock;
-  services.pause = [](int) {};
-  TForm1& form = driver.Open(services);
+  TForm1& form = driver.Open(FakePortServices(log, [](int) {}));
   driver.Post(form.Button1, BM_CLICK);
   ASSERT_EQ(log->bytes.size(), kUploadStreamSize);
   const TPainted painted = PaintedClient(form.Image1);
@@ -605,10 +610,7 @@ TEST(Win32Form, InputDuringASendIsDropped) {
   TForm1* form = nullptr;
   bool busyCursor = false;
   int pauses = 0;
-  TUploadServices services;
-  services.openPort = [log](int) { return std::make_unique<TFakePort>(log); };
-  services.readClock = ReadLocalClock;
-  services.pause = [&](int) {
+  const TUploadServices services = FakePortServices(log, [&](int) {
     if (pauses++ > 0) return;
     busyCursor = ::GetCursor() == ::LoadCursorW(nullptr, IDC_WAIT);
     // A click on Exit, a key typed into Monday's first line, a close request.
@@ -616,7 +618,7 @@ TEST(Win32Form, InputDuringASendIsDropped) {
     ::PostMessageW(form->Button2, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
     ::PostMessageW(form->EditBox(2), WM_CHAR, L'x', 0);
     ::PostMessageW(form->Handle(), WM_CLOSE, 0, 0);
-  };
+  });
   form = &driver.Open(services);
   const std::u16string line = Caption(form->EditBox(2));
   driver.Post(form->Button1, BM_CLICK);
@@ -628,6 +630,52 @@ TEST(Win32Form, InputDuringASendIsDropped) {
   EXPECT_TRUE(driver.ErrorBoxes().empty());
   EXPECT_EQ(::GetFileAttributesA(driver.SettingsPath().c_str()), INVALID_FILE_ATTRIBUTES)
       << "a close request got through";
+}
+
+// While a send runs the window shows the busy cursor and nothing else:
+// the form and every control stay enabled, none greyed. A click on Send
+// takes the focus from the speed box, whose text was highlighted (as when
+// chosen from the list): afterwards it shows no highlight.
+TEST(Win32Form, ASendShowsTheBusyCursorAndLeavesTheControlsAsTheyLook) {
+  TFormDriver driver("busy-look");
+  auto log = std::make_shared<TPortLog>();
+  TForm1* form = nullptr;
+  bool busyCursor = false;
+  bool formEnabled = false;
+  std::vector<HWND> disabled;
+  int pauses = 0;
+  const TUploadServices services = FakePortServices(log, [&](int) {
+    if (pauses++ > 0) return;
+    busyCursor = ::GetCursor() == ::LoadCursorW(nullptr, IDC_WAIT);
+    formEnabled = ::IsWindowEnabled(form->Handle());
+    ::EnumChildWindows(
+        form->Handle(),
+        [](HWND child, LPARAM found) {
+          if (!::IsWindowEnabled(child)) reinterpret_cast<std::vector<HWND>*>(found)->push_back(child);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&disabled));
+  });
+  form = &driver.Open(services);
+  ::SetFocus(form->ComboBoxEdit());
+  ::SendMessageW(form->ComboBoxEdit(), EM_SETSEL, 0, -1);
+  // The button takes the focus as it is pressed; the send runs as it is let go.
+  driver.Post(form->Button1, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  driver.Post(form->Button1, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  ASSERT_EQ(log->bytes.size(), kUploadStreamSize);
+  EXPECT_TRUE(busyCursor);
+  EXPECT_TRUE(formEnabled);
+  EXPECT_TRUE(disabled.empty()) << disabled.size() << " controls disabled";
+  EXPECT_EQ(::GetFocus(), form->Button1);
+  DWORD start = 0;
+  DWORD end = 0;
+  ::SendMessageW(form->ComboBoxEdit(), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, end) << "the speed box's text is still selected";
+  const COLORREF highlight = ::GetSysColor(COLOR_HIGHLIGHT);
+  const TPainted box = PaintedClient(form->ComboBoxEdit());
+  const TRgb lit{GetRValue(highlight), GetGValue(highlight), GetBValue(highlight)};
+  EXPECT_EQ(std::count(box.pixels.begin(), box.pixels.end(), lit), 0) << "the speed box shows a highlight";
 }
 
 // The task-bar button is the application window's: minimising the form
