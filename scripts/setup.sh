@@ -27,12 +27,14 @@ window=(
 # through a network serial server go through ser2net, whose writes and parity
 # changes on its line strace records. locales lets a test make a GBK locale
 # of its own. xvfb-run needs xauth; the pictures of the Windows window take
-# xwd (x11-apps), convert (imagemagick) and xdotool.
+# xwd (x11-apps), convert (imagemagick) and xdotool. The package test checks
+# the daily send's user units with systemd-analyze (systemd), which looks up
+# the manual page they name with man (man-db).
 testing=(
   libgtest-dev libgmock-dev libbenchmark-dev
   g++-mingw-w64-x86-64-posix googletest wine64 wine xvfb fonts-wine
   unifont clang-format devscripts nsis ser2net strace locales
-  xauth x11-apps imagemagick xdotool
+  xauth x11-apps imagemagick xdotool systemd man-db
 )
 # The Debian package: CPack's dependency list through dpkg-shlibdeps.
 packaging=(

@@ -10,6 +10,7 @@
 #include <regex>
 #include <thread>
 
+#include "calendar_days.h"
 #include "cli_fixture.h"
 
 namespace {
@@ -169,14 +170,6 @@ std::string RotaLine(const std::string& date, int line) {
   return text;
 }
 
-std::string IsoDate(std::chrono::sys_days day) {
-  const std::chrono::year_month_day date(day);
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()),
-                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
-  return text;
-}
-
 ino_t InodeOf(const std::filesystem::path& path) {
   struct stat s {};
   return ::stat(path.c_str(), &s) == 0 ? s.st_ino : 0;
@@ -187,7 +180,7 @@ TEST_F(SendScheduleTest, SendOfARotaKeepsTheWeekSentInZhibanIniAndChangesNothing
   // Rows for Tuesday and Sunday of last week, this week and the next, so the
   // week the send picks has those two from the rota, whenever it runs.
   const sys_days today = floor<days>(system_clock::now());
-  const sys_days monday = today - (weekday(today) - Monday);
+  const sys_days monday = MondayOf(today);
   std::string rota = "date,line1,line2,line3,line4\r\n";
   for (int week = -1; week <= 1; ++week)
     for (const int day : {2, 7}) {
@@ -221,7 +214,7 @@ TEST_F(SendScheduleTest, SendOfARotaKeepsTheWeekSentInZhibanIniAndChangesNothing
   const std::string at = decoded.out.substr(0, 10) + decoded.out.substr(decoded.out.size() - 10, 9);
   const year_month_day clockDate(year(std::stoi(at.substr(0, 4))), month(std::stoul(at.substr(5, 2))),
                                  day(std::stoul(at.substr(8, 2))));
-  const sys_days sentMonday = sys_days(clockDate) - (weekday(sys_days(clockDate)) - Monday);
+  const sys_days sentMonday = MondayOf(sys_days(clockDate));
   std::string expected = "3\r\n1\r\n";
   for (int i = 0; i < 28; ++i) {
     const int day = i / 4 + 1;
