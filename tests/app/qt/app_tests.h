@@ -4,6 +4,8 @@
 int RunHelpersTests(int argc, char** argv);
 int RunWindowTests(int argc, char** argv);
 
-// Shows the window with the default roster after a Send to a port that goes
-// nowhere and saves a picture of it to `path`; returns the exit status.
-int SaveWindowPicture(const char* path);
+// Shows the window with the default roster but a line longer than the
+// panel shows, after a Send to a port that goes nowhere, and saves a picture
+// of it to `path` and, unless null, one of the whole screen to
+// `screenPath`; returns the exit status.
+int SaveWindowPicture(const char* path, const char* screenPath);

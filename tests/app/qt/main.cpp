@@ -1,5 +1,6 @@
-// Runs the window's test classes; "--picture FILE" instead saves a picture
-// of the window after a Send (for the documentation).
+// Runs the window's test classes; "--picture FILE [SCREEN_FILE]" instead
+// saves a picture of the window after a Send, and of the whole screen (for
+// the documentation).
 #include <QApplication>
 
 #include <string_view>
@@ -10,7 +11,8 @@
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   SetUpApplication();
-  if (argc == 3 && std::string_view(argv[1]) == "--picture") return SaveWindowPicture(argv[2]);
+  if ((argc == 3 || argc == 4) && std::string_view(argv[1]) == "--picture")
+    return SaveWindowPicture(argv[2], argc == 4 ? argv[3] : nullptr);
   int failed = RunHelpersTests(argc, argv);
   failed += RunWindowTests(argc, argv);
   return failed;

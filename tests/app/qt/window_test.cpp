@@ -962,9 +962,13 @@ int RunWindowTests(int argc, char** argv) {
   return QTest::qExec(&test, argc, argv);
 }
 
-int SaveWindowPicture(const char* path) {
+int SaveWindowPicture(const char* path, const char* screenPath) {
   // Named from where the program was started, before it moves away.
-  const QString target = QFileInfo(QString::fromLocal8Bit(path)).absoluteFilePath();
+  const auto absolute = [](const char* name) {
+    return name ? QFileInfo(QString::fromLocal8Bit(name)).absoluteFilePath() : QString();
+  };
+  const QString target = absolute(path);
+  const QString screenTarget = absolute(screenPath);
   QTemporaryDir dir;
   QDir::setCurrent(dir.path());
   TClockReading clock;
@@ -972,11 +976,14 @@ int SaveWindowPicture(const char* path) {
   auto log = std::make_shared<TPortLog>();
   TForm1 form(
       {[log](int) { return std::make_unique<TRecordingPort>(log); }, [clock] { return clock; }, [](int) {}});
+  // Monday's second line longer than the panel shows: marked at the cut.
+  form.EditBox(3)->setText(QString::fromUtf8("分局总值  欧阳某乙"));
   form.show();
   form.Button1Click();  // the preview then holds Sunday's page
   if (!QTest::qWaitForWindowExposed(&form)) return 1;
   QTest::qWait(200);
-  return form.grab().save(target) ? 0 : 1;
+  if (!form.grab().save(target)) return 1;
+  return screenTarget.isEmpty() || form.screen()->grabWindow(0).save(screenTarget) ? 0 : 1;
 }
 
 #include "window_test.moc"
