@@ -247,13 +247,22 @@ TEST_F(RotaTest, StreamFramesAndRenderOfARotaAreThoseOfASettingsFileHoldingItsLi
     EXPECT_TRUE(Slurp("rota.bin") == Slurp("merged.bin"));
     EXPECT_FALSE(Slurp("rota.bin") == Slurp("plain.bin"));
   }
+  // The rota from standard input, as a relay over ssh sends it; not both
+  // files from there.
+  ASSERT_EQ(RunIn("", "stream --at '2027-03-10 12:00:00' --out piped.bin --rota - <rota.csv").status, 0);
+  ASSERT_EQ(Run("stream --at '2027-03-10 12:00:00' --out merged.bin --ini merged.ini").status, 0);
+  EXPECT_TRUE(Slurp("piped.bin") == Slurp("merged.bin"));
+  const TRun both = Run("stream --at '2027-03-10 12:00:00' --out both.bin --rota - --ini - <rota.csv");
+  EXPECT_EQ(both.status, 2);
+  EXPECT_TRUE(both.err.starts_with("orvessa-cli stream: --ini and --rota cannot both read standard input\n"))
+      << both.err;
   // A week the rota does not list is zhiban.ini's.
   ASSERT_EQ(Run("stream --at '2027-03-24 12:00:00' --out rota.bin --rota rota.csv").status, 0);
   ASSERT_EQ(Run("stream --at '2027-03-24 12:00:00' --out plain.bin").status, 0);
   EXPECT_TRUE(Slurp("rota.bin") == Slurp("plain.bin"));
   EXPECT_EQ(Slurp("zhiban.ini"), before);
-  EXPECT_EQ(Entries(), (std::set<std::string>{"merged.bin", "merged.ini", "plain.bin", "rota.bin", "rota.csv",
-                                              "zhiban.ini"}));
+  EXPECT_EQ(Entries(), (std::set<std::string>{"merged.bin", "merged.ini", "piped.bin", "plain.bin",
+                                              "rota.bin", "rota.csv", "zhiban.ini"}));
 }
 
 TEST_F(RotaTest, ShowLabelsEachDayWithItsDateAndWhereItsLinesCameFrom) {

@@ -160,6 +160,25 @@ TEST_F(SendScheduleTest, OptionsFromAFileComeBeforeTheCommandLinesAndNeverPassAS
   reader.join();
   EXPECT_EQ(bare.status, 0) << bare.err;
   EXPECT_EQ(line.size(), kUploadBytes);
+
+  // Several panels, a --device line each, get the same week, and the log
+  // line names both.
+  int master2 = -1, slave2 = -1;
+  char name2[64];
+  ASSERT_EQ(::openpty(&master2, &slave2, name2, nullptr, nullptr), 0);
+  WriteFile("send.conf", "--device " + device_ + "\n--device " + name2 + "\n--log\n");
+  std::string second;
+  reader = std::thread([&] { line = Receive(kUploadBytes); });
+  std::thread reader2([&] { second = Drain(master2, 5000, kUploadBytes); });
+  const TRun both = Run("send --options send.conf --quiet");
+  reader.join();
+  reader2.join();
+  ::close(master2);
+  ::close(slave2);
+  EXPECT_EQ(both.status, 0) << both.err;
+  EXPECT_EQ(line.size(), kUploadBytes);
+  EXPECT_TRUE(second == line);
+  EXPECT_NE(both.out.find(" to " + device_ + ", " + name2 + " in "), std::string::npos) << both.out;
 }
 
 // "2027-03-09 l2": a rota line of its own for every date and line.
