@@ -3,7 +3,7 @@
 #include "os/file_lock.h"
 #include "os/io_error_win32.h"
 #include "os/win32_api.h"
-#include "text/ansi_path_win32.h"
+#include "text/wide_path_win32.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ HANDLE OpenShared(const std::wstring& path, DWORD access, DWORD creation) {
 // set to what was opened.
 HANDLE OpenLockObject(const std::string& target, std::string& lockPath) {
   lockPath = LockFileName(target);
-  const std::wstring lockName = WidenAnsiPath(lockPath);
+  const std::wstring lockName = WidePath(lockPath);
   HANDLE h = OpenShared(lockName, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
   if (h != INVALID_HANDLE_VALUE) return h;
   const DWORD error = ::GetLastError();
@@ -49,7 +49,7 @@ HANDLE OpenLockObject(const std::string& target, std::string& lockPath) {
   if (h != INVALID_HANDLE_VALUE) return h;
   const DWORD second = ::GetLastError();
   if (second != ERROR_FILE_NOT_FOUND) throw InOutErrorFromWindowsError(second);
-  h = OpenShared(WidenAnsiPath(target), GENERIC_READ, OPEN_EXISTING);
+  h = OpenShared(WidePath(target), GENERIC_READ, OPEN_EXISTING);
   if (h == INVALID_HANDLE_VALUE) throw InOutErrorFromWindowsError(error);
   lockPath = target;
   return h;

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "text/ansi_path_win32.h"
+#include "text/wide_path_win32.h"
 #include "os/io_error_win32.h"
 #include "os/temp_name.h"
 
@@ -109,7 +109,7 @@ void TWin32SettingsStore::RewriteInPlace(const std::wstring& target, std::string
 }
 
 std::optional<std::string> TWin32SettingsStore::ReadFile(const std::string& path) {
-  const std::wstring name = WidenAnsiPath(path);
+  const std::wstring name = WidePath(path);
   // Opening a directory fails as access denied, so look first.
   const DWORD attributes = ::GetFileAttributesW(name.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
@@ -141,13 +141,13 @@ std::optional<std::string> TWin32SettingsStore::ReadFile(const std::string& path
 }
 
 std::string TWin32SettingsStore::ReadAtMost(const std::string& path, std::size_t limit) {
-  const HANDLE h = Open(WidenAnsiPath(path).c_str(), GENERIC_READ, OPEN_EXISTING);
+  const HANDLE h = Open(WidePath(path).c_str(), GENERIC_READ, OPEN_EXISTING);
   if (h == INVALID_HANDLE_VALUE) ThrowWindowsError(::GetLastError());
   return ReadUpTo(h, limit);
 }
 
 void TWin32SettingsStore::ReplaceFile(const std::string& path, std::string_view bytes) {
-  const std::wstring target = WidenAnsiPath(path);
+  const std::wstring target = WidePath(path);
 
   // MoveFileExW refuses a read-only target only once the new file is
   // written; refuse it before anything is made.
@@ -177,7 +177,7 @@ void TWin32SettingsStore::ReplaceFile(const std::string& path, std::string_view 
   std::wstring temp;
   HANDLE h = INVALID_HANDLE_VALUE;
   for (int attempt = 0; h == INVALID_HANDLE_VALUE; ++attempt) {
-    temp = WidenAnsiPath(TempFileName(path, ::GetCurrentProcessId(), attempt));
+    temp = WidePath(TempFileName(path, ::GetCurrentProcessId(), attempt));
     h = Open(temp.c_str(), GENERIC_WRITE, CREATE_NEW);
     if (h == INVALID_HANDLE_VALUE) {
       const DWORD error = ::GetLastError();
@@ -197,7 +197,7 @@ void TWin32SettingsStore::ReplaceFile(const std::string& path, std::string_view 
 }
 
 void TWin32SettingsStore::RenameFile(const std::string& from, const std::string& to) {
-  if (!Move(WidenAnsiPath(from).c_str(), WidenAnsiPath(to).c_str())) ThrowWindowsError(::GetLastError());
+  if (!Move(WidePath(from).c_str(), WidePath(to).c_str())) ThrowWindowsError(::GetLastError());
 }
 
 std::unique_ptr<TFileLock> TWin32SettingsStore::LockForUpdate(const std::string& path,

@@ -7,9 +7,10 @@
 
 // The settings store on Windows. A replacement is written to a new file
 // beside the target, flushed to disk and moved over the target in one step.
-// Paths are read in the ANSI code page, as CreateFileA reads them. What
-// differs from POSIX: a symbolic link is replaced itself, and a new file
-// gets the permissions of its directory (there is no owner to keep). The calls whose failure matters go
+// Paths are UTF-8, widened for the wide calls (WidePath), so that a name
+// the ANSI code page lacks is found. What differs from POSIX: a symbolic
+// link is replaced itself, and a new file gets the permissions of its
+// directory (there is no owner to keep). The calls whose failure matters go
 // through the virtual members, so that a test can make any one of them fail;
 // each does what the Win32 call does, GetLastError() included.
 class TWin32SettingsStore : public TSettingsStore {

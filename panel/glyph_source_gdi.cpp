@@ -12,7 +12,7 @@
 
 #include "panel/glyph_source_gdi.h"
 #include "panel/page_font_error.h"
-#include "text/ansi_path_win32.h"
+#include "text/wide_path_win32.h"
 #include "text/utf16.h"
 
 namespace {
@@ -26,14 +26,6 @@ constexpr int kBaselineY = 40;
 
 const wchar_t kSimSunLocal[] = L"\u5b8b\u4f53";  // 宋体
 const wchar_t kSimSun[] = L"SimSun";
-
-std::string Narrow(const std::wstring& text) {
-  const int size = ::WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  std::string out(size > 0 ? size : 1, '\0');
-  ::WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, out.data(), size, nullptr, nullptr);
-  out.resize(out.size() - 1);
-  return out;
-}
 
 struct TSelectedFace {
   std::wstring face;
@@ -207,7 +199,7 @@ std::vector<std::wstring> FamilyNames(const std::vector<unsigned char>& file) {
 }
 
 std::unique_ptr<TGlyphSource> OpenFontFile(const std::wstring& path) {
-  const std::string shown = Narrow(path);
+  const std::string shown = NarrowPath(path);
   const std::vector<std::wstring> families = FamilyNames(ReadWholeFile(path));
   if (families.empty() || ::AddFontResourceExW(path.c_str(), FR_PRIVATE, nullptr) == 0)
     throw EPageFontError("Cannot load the page font " + shown);
@@ -215,7 +207,7 @@ std::unique_ptr<TGlyphSource> OpenFontFile(const std::wstring& path) {
   HFONT font = OpenPageFace(families.front(), families, selected);
   if (!font) {
     ::RemoveFontResourceExW(path.c_str(), FR_PRIVATE, nullptr);
-    throw EPageFontError("The page font " + shown + " did not load: GDI chose " + Narrow(selected.face) +
+    throw EPageFontError("The page font " + shown + " did not load: GDI chose " + NarrowPath(selected.face) +
                          " with character set " + std::to_string(selected.charset));
   }
   return std::make_unique<TGdiGlyphs>(font, shown, path);
@@ -237,14 +229,14 @@ std::wstring ExecutableDirectory() {
 }  // namespace
 
 std::unique_ptr<TGlyphSource> OpenGlyphSourceFile(const std::string& path) {
-  return OpenFontFile(WidenAnsiPath(path));
+  return OpenFontFile(WidePath(path));
 }
 
 std::unique_ptr<TGlyphSource> OpenUnifontGlyphSource() {
   const std::wstring path = ExecutableDirectory() + L"unifont.otf";
   if (::GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
     throw EPageFontError("No page font: put unifont.otf (GNU Unifont) beside the program, as " +
-                         Narrow(path));
+                         NarrowPath(path));
   return OpenFontFile(path);
 }
 
@@ -252,5 +244,5 @@ std::unique_ptr<TGlyphSource> OpenPageGlyphSource() {
   TSelectedFace selected;
   HFONT font = OpenPageFace(kSimSunLocal, {kSimSunLocal, kSimSun}, selected);
   if (!font) return OpenUnifontGlyphSource();
-  return std::make_unique<TGdiGlyphs>(font, Narrow(kSimSun), std::wstring());
+  return std::make_unique<TGdiGlyphs>(font, NarrowPath(kSimSun), std::wstring());
 }

@@ -145,6 +145,26 @@ check "set: the file differs from Linux's" cmp "$tmp/linux-set/zhiban.ini" "$tmp
 out=$(windows_cli set --ini ../windows-set/zhiban.ini --day 1 --line 1 'x😀' 2>&1 | tr -d '\r')
 check "set with a character GBK lacks: '$out'" \
   test "$out" == "orvessa-cli set: the text: '😀' (U+1F600) has no GBK form"
+# Names the ANSI code page lacks reach the files, as every argument comes
+# from the wide command line in UTF-8 and files open with the wide calls;
+# messages naming them are UTF-8 when redirected, and on a console (a
+# terminal that Wine's console takes over) come as their characters.
+for side in linux windows; do
+  mkdir "$tmp/$side/Zoë"
+  ${side}_cli set --ini Zoë/値班.ini --day 1 --line 1 'ゆき  当班'
+  ${side}_cli export --ini Zoë/値班.ini --csv Zoë/ゆき.csv
+done
+check "set --ini Zoë/値班.ini: the file differs from Linux's" \
+  cmp "$tmp/linux/Zoë/値班.ini" "$tmp/windows/Zoë/値班.ini"
+check "export --csv Zoë/ゆき.csv: the file differs from Linux's" \
+  cmp "$tmp/linux/Zoë/ゆき.csv" "$tmp/windows/Zoë/ゆき.csv"
+linux_err=$(linux_cli import --ini Zoë/値班.ini --csv Zoë/ない.csv 2>&1)
+windows_err=$(windows_cli import --ini Zoë/値班.ini --csv Zoë/ない.csv 2>&1 | tr -d '\r')
+check "a message naming Zoë/ない.csv, redirected, is not Linux's: '$windows_err'" \
+  test "$linux_err" == "orvessa-cli import: cannot read Zoë/ない.csv: no such file" -a "$linux_err" == "$windows_err"
+console=$(cd "$tmp/windows" &&
+  script -qec "wine '$bin/orvessa-cli.exe' import --ini Zoë/値班.ini --csv Zoë/ない.csv" /dev/null | tr -d '\r')
+check "a message naming Zoë/ない.csv on a console: '$console'" grep -qF "$linux_err" <<<"$console"
 # Eight sets at once, each of another line: each holds the file's lock from
 # its read to its write, so every change stays.
 mkdir "$tmp/linux-many" "$tmp/windows-many"

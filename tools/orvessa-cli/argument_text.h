@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-// Argument `index` of a verb's arguments (argv[2 + index]) as a roster line
-// in GBK, read as the system hands arguments over: on Windows from the wide
-// command line, since the narrow one has already lost what the ANSI code
-// page lacks; elsewhere as UTF-8, whatever the locale says.
-// Throws ERosterTextError (roster_text.h) as RosterLineFromUtf16 and
-// RosterLineFromUtf8 do.
-std::string RosterLineFromArgument(const std::vector<std::string>& verbArgs, std::size_t index);
+// The program's arguments, argv[0] first, in UTF-8 as the tool holds every
+// text: on Windows from the wide command line, since the narrow argv has
+// already lost what the ANSI code page lacks ("?" for a "ゆ" in a path);
+// elsewhere argv as the system handed it over, which terminals, desktops and
+// scripts send in UTF-8 (the locale is no guide: cron and a bare system give
+// the C locale, which would make every Chinese argument invalid).
+std::vector<std::string> ProgramArguments(int argc, char** argv);

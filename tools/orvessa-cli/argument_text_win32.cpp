@@ -5,12 +5,9 @@
 
 #include <memory>
 
-#include "tools/orvessa-cli/roster_text.h"
+#include "text/utf8_text.h"
 
 namespace {
-
-// The verb's arguments follow the program and the verb's name.
-constexpr std::size_t kVerbArgsStart = 2;
 
 struct LocalFreer {
   void operator()(LPWSTR* p) const { ::LocalFree(p); }
@@ -18,12 +15,12 @@ struct LocalFreer {
 
 }  // namespace
 
-std::string RosterLineFromArgument(const std::vector<std::string>& verbArgs, std::size_t index) {
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
   int count = 0;
   const std::unique_ptr<LPWSTR, LocalFreer> wide(::CommandLineToArgvW(::GetCommandLineW(), &count));
-  // Split as the C runtime split argv, so the same index names the same argument.
-  if (!wide || static_cast<std::size_t>(count) != kVerbArgsStart + verbArgs.size())
-    throw ERosterTextError("the command line could not be read as typed");
-  const wchar_t* text = wide.get()[kVerbArgsStart + index];
-  return RosterLineFromUtf16(std::u16string(reinterpret_cast<const char16_t*>(text)));
+  if (!wide) return {argv, argv + argc};
+  std::vector<std::string> arguments;
+  for (int i = 0; i < count; ++i)
+    arguments.push_back(Utf16ToUtf8(reinterpret_cast<const char16_t*>(wide.get()[i])));
+  return arguments;
 }

@@ -1,6 +1,9 @@
 #include "tools/orvessa-cli/csv_args.h"
 
 #include <cstdio>
+#include <string>
+
+#include "tools/orvessa-cli/console_text.h"
 
 TCsvEncoding EncodingNamed(const std::string& name) {
   return name == "gbk" ? TCsvEncoding::Gbk : TCsvEncoding::Utf8;
@@ -8,6 +11,6 @@ TCsvEncoding EncodingNamed(const std::string& name) {
 
 void NameLosses(std::string_view verb, const std::vector<TCsvLoss>& losses) {
   for (const TCsvLoss& loss : losses)
-    std::fprintf(stderr, "orvessa-cli %.*s: %s line %d %s\n", static_cast<int>(verb.size()), verb.data(),
-                 kDayTabCaptions[loss.day - 1], loss.line, loss.why.c_str());
+    WriteText(stderr, "orvessa-cli " + std::string(verb) + ": " + kDayTabCaptions[loss.day - 1] + " line " +
+                          std::to_string(loss.line) + " " + loss.why + "\n");
 }

@@ -1,5 +1,7 @@
 #include "tools/orvessa-cli/progress_bar.h"
 
+#include "tools/orvessa-cli/console_text.h"
+
 #include <algorithm>
 
 namespace {
@@ -75,7 +77,7 @@ void TUploadProgressBar::Show(std::size_t sent, std::size_t total) {
 
 void TUploadProgressBar::Finish(std::size_t sent, double seconds) {
   Draw(UploadDoneLine(sent, seconds));
-  std::fputc('\n', to_);
+  WriteText(to_, "\n");
   std::fflush(to_);
   drawn_ = 0;
 }
@@ -84,7 +86,7 @@ void TUploadProgressBar::Draw(std::string line) {
   if (line.size() > room_) line.resize(room_);
   // Blanks over what a longer line before left on screen.
   const std::size_t pad = drawn_ > line.size() ? drawn_ - line.size() : 0;
-  std::fprintf(to_, "\r%s%s", line.c_str(), std::string(pad, ' ').c_str());
+  WriteText(to_, "\r" + line + std::string(pad, ' '));
   std::fflush(to_);
   drawn_ = line.size();
 }

@@ -11,21 +11,26 @@ namespace {
 
 constexpr int kScale = 4;
 
-void WritePng(const std::filesystem::path& path, const std::vector<TPageCanvas>& pages) {
+// The folder and file names are UTF-8, which a path made of a plain string
+// would take for the ANSI code page on Windows.
+std::filesystem::path Utf8Path(const std::string& utf8) { return std::u8string(utf8.begin(), utf8.end()); }
+
+void WritePng(const std::string& dir, const std::string& name, const std::vector<TPageCanvas>& pages) {
   const auto png = EncodePng(PagesSideBySide(pages, kScale));
-  WriteFileAtomically(path.string(), png.data(), png.size());
+  const std::u8string path = (Utf8Path(dir) / Utf8Path(name)).u8string();
+  WriteFileAtomically(std::string(path.begin(), path.end()), png.data(), png.size());
 }
 
 }  // namespace
 
 void WriteUploadPages(const TDecodedUpload& upload, const std::string& dir) {
   std::error_code error;
-  std::filesystem::create_directories(dir, error);
+  std::filesystem::create_directories(Utf8Path(dir), error);
   if (error) throw ERunError("cannot make " + dir + ": " + error.message());
   std::vector<TPageCanvas> week;
   for (const TPanelFrame& frame : upload.frames) {
     week.push_back(UnpackFrame(frame));
-    WritePng(std::filesystem::path(dir) / ("day-" + std::to_string(week.size()) + ".png"), {week.back()});
+    WritePng(dir, "day-" + std::to_string(week.size()) + ".png", {week.back()});
   }
-  WritePng(std::filesystem::path(dir) / "week.png", week);
+  WritePng(dir, "week.png", week);
 }

@@ -4,6 +4,7 @@
 
 #include "sim/upload_decoder.h"
 #include "tools/orvessa-cli/cli.h"
+#include "tools/orvessa-cli/console_text.h"
 #include "tools/orvessa-cli/upload_pages.h"
 #include "tools/orvessa-cli/verbs.h"
 
@@ -15,7 +16,7 @@ int RunDecode(const TCliArgs& args) {
   const std::string bytes = ReadFileAtMost(file, kUploadStreamSize + 1);
   const TUploadDecoding decoding = DecodeUpload(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
   if (!decoding.upload) throw ERunError(InputName(file) + ": " + decoding.fault);
-  std::printf("%s\n", PanelClockInWords(decoding.upload->clock).c_str());
+  WriteText(stdout, PanelClockInWords(decoding.upload->clock) + "\n");
   std::fflush(stdout);
   if (args.Has("out")) WriteUploadPages(*decoding.upload, args.Value("out"));
   return 0;

@@ -10,6 +10,7 @@
 #include "sim/upload_decoder.h"
 #include "sim/upload_receiver.h"
 #include "tools/orvessa-cli/cli.h"
+#include "tools/orvessa-cli/console_text.h"
 #include "tools/orvessa-cli/upload_pages.h"
 #include "tools/orvessa-cli/verbs.h"
 
@@ -38,7 +39,7 @@ class TSlaveLink {
 };
 
 void PrintLine(std::FILE* to, const std::string& line) {
-  std::fprintf(to, "%s\n", line.c_str());
+  WriteText(to, line + "\n");
   std::fflush(to);
 }
 

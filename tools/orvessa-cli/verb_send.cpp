@@ -15,6 +15,7 @@
 #include "os/stop_signals.h"
 #include "tools/orvessa-cli/calendar_date.h"
 #include "tools/orvessa-cli/cli.h"
+#include "tools/orvessa-cli/console_text.h"
 #include "tools/orvessa-cli/option_words.h"
 #include "tools/orvessa-cli/progress_bar.h"
 #include "tools/orvessa-cli/rota_args.h"
@@ -57,8 +58,8 @@ TPortOpener WaitingTurn(const TCliArgs& args, TPortOpener open) {
   return WaitingPortOpener(std::move(open), std::chrono::seconds(wait), SystemUploadServices().pause,
                            [wait, quiet](const TPortFailure& held) {
                              if (!quiet)
-                               std::fprintf(stderr, "orvessa-cli send: %s; waiting up to %d s\n",
-                                            PortFailureText(held).c_str(), wait);
+                               WriteText(stderr, "orvessa-cli send: " + PortFailureText(held) +
+                                                     "; waiting up to " + std::to_string(wait) + " s\n");
                            });
 }
 
@@ -67,8 +68,8 @@ TPortOpener WaitingTurn(const TCliArgs& args, TPortOpener open) {
 void Sent(const TCliArgs& args, const TRotaWeek& week, const std::string& devices, double seconds) {
   if (args.Has("rota")) KeepRotaDays(args, week);
   if (!args.Has("log")) return;
-  std::printf("sent the week of %s to %s in %s%s\n", IsoDateText(week.days[0].date).c_str(), devices.c_str(),
-              SecondsText(seconds).c_str(), RotaDaysText(args, week).c_str());
+  WriteText(stdout, "sent the week of " + IsoDateText(week.days[0].date) + " to " + devices + " in " +
+                        SecondsText(seconds) + RotaDaysText(args, week) + "\n");
 }
 
 // " after 4096 of 16136 bytes": how far an interrupted upload got.
@@ -102,11 +103,11 @@ int SendToOne(TCliPanel& panel, const TCliArgs& args, const std::optional<TRota>
           if (bar) bar->Show(n, total);
         });
   } catch (const EStopped& e) {
-    if (bar && sent > 0) std::fputc('\n', stderr);
+    if (bar && sent > 0) WriteText(stderr, "\n");
     throw EStopped(e.Signal(), e.what() + BytesSentText(sent));
   } catch (...) {
     // The error's message goes on a line of its own.
-    if (bar && sent > 0) std::fputc('\n', stderr);
+    if (bar && sent > 0) WriteText(stderr, "\n");
     throw;
   }
   if (result.status == TUploadStatus::ComError) throw ERunError(ComErrorWithReason(result.portFailure));
@@ -171,15 +172,15 @@ int SendToEach(TCliPanel& panel, const TCliArgs& args, const std::optional<TRota
   if (bar && failed < static_cast<long>(results.size())) {
     bar->Finish(StepsByteCount(steps), took);
   } else if (bar && drawn) {
-    std::fputc('\n', stderr);
+    WriteText(stderr, "\n");
   }
   std::string reached;
   for (std::size_t i = 0; i < results.size(); ++i) {
     const std::string line = ResultLine(devices[i], results[i], sent[i]) + "\n";
     if (!results[i].done)
-      std::fputs(line.c_str(), stderr);
+      WriteText(stderr, line);
     else if (!args.Has("quiet"))
-      std::fputs(line.c_str(), stdout);
+      WriteText(stdout, line);
     if (results[i].done) reached += (reached.empty() ? "" : ", ") + devices[i];
   }
   if (!reached.empty()) Sent(args, week, reached, took);

@@ -2,7 +2,6 @@
 // settings file, with the window's own load and save.
 #include <algorithm>
 
-#include "tools/orvessa-cli/argument_text.h"
 #include "tools/orvessa-cli/cli.h"
 #include "tools/orvessa-cli/roster_text.h"
 #include "tools/orvessa-cli/verbs.h"
@@ -24,7 +23,8 @@ int RunSet(const TCliArgs& args) {
   std::string text;
   if (line) {
     try {
-      text = RosterLineFromArgument(args.Args(), args.PositionalIndex(0));
+      // UTF-8, as every argument (ProgramArguments).
+      text = RosterLineFromUtf8(args.Args().at(args.PositionalIndex(0)));
     } catch (const ERosterTextError& e) {
       throw ERunError(std::string("the text: ") + e.what());
     }

@@ -8,6 +8,7 @@
 #include "text/gbk_text.h"
 #include "text/utf8_text.h"
 #include "tools/orvessa-cli/cli.h"
+#include "tools/orvessa-cli/console_text.h"
 #include "tools/orvessa-cli/rota_args.h"
 #include "tools/orvessa-cli/verbs.h"
 
@@ -114,7 +115,7 @@ int RunShow(const TCliArgs& args) {
     roster = week->roster;
   }
   if (args.Has("json")) {
-    std::fputs(Json(roster, link, week, error).c_str(), stdout);
+    WriteText(stdout, Json(roster, link, week, error));
     if (error) throw ERunError(*error);
     return 0;
   }
@@ -136,8 +137,8 @@ int RunShow(const TCliArgs& args) {
       out += "\n";
     }
   }
-  // fwrite, since a line may hold a NUL byte.
-  std::fwrite(out.data(), 1, out.size(), stdout);
+  // A line may hold a NUL byte: all of `out` goes.
+  WriteText(stdout, out);
   return 0;
 }
 
