@@ -24,6 +24,7 @@
 #include "link/serial_port.h"
 #include "link/upload.h"
 #include "line_speed_probe.h"
+#include "pty_fill.h"
 #include "test_page.h"
 
 namespace {
@@ -271,29 +272,6 @@ TEST_F(PtyPortTest, PermissionDeniedSaysWhichGroupToJoin) {
   EXPECT_EQ(std::string(text).rfind(path_ + ": Permission denied (join the group that owns it, dialout", 0),
             0u)
       << text;
-}
-
-// What fills the line until a writer would block: a reader that has stopped.
-void FillLine(const std::string& slavePath) {
-  const int fd = ::open(slavePath.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
-  ASSERT_GE(fd, 0);
-  termios t{};
-  ASSERT_EQ(::tcgetattr(fd, &t), 0);
-  ::cfmakeraw(&t);
-  ASSERT_EQ(::tcsetattr(fd, TCSANOW, &t), 0);
-  // Large writes first, then single bytes into what room is left; again
-  // until nothing more fits, since the kernel moves bytes on to the reading
-  // side's buffer a moment later and so makes room.
-  const std::vector<std::uint8_t> junk(4096, 0x55);
-  for (bool more = true; more;) {
-    more = false;
-    for (const std::size_t size : {junk.size(), std::size_t{1}}) {
-      while (::write(fd, junk.data(), size) > 0) more = true;
-      EXPECT_EQ(errno, EAGAIN);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  ::close(fd);
 }
 
 TEST_F(PtyPortTest, LineThatDoesNotDrainEndsTheUploadWithinItsBound) {

@@ -12,6 +12,7 @@
 
 #include "cli_fixture.h"
 #include "fake_com_port_server.h"
+#include "pty_fill.h"
 
 namespace {
 
@@ -20,10 +21,13 @@ constexpr std::size_t kUploadBytes = 16136;
 
 // A pseudo-terminal standing in for a port, its far end read by the test.
 struct TPtyLine {
+  // Its line full already, as a panel's whose adapter holds CTS low: a
+  // writer waits for room.
   TPtyLine() {
     char name[64];
     EXPECT_EQ(::openpty(&master, &slave, name, nullptr, nullptr), 0);
     path = name;
+    FillLine(path);
     // Not what the upload sets: cooked, echoing, at 9600 bit/s.
     termios t{};
     EXPECT_EQ(::tcgetattr(slave, &t), 0);
@@ -46,19 +50,30 @@ struct TPtyLine {
     return t;
   }
 
-  // Reads what has come until `count` bytes or nothing more for `quietMs`.
-  std::size_t Read(std::size_t count, int quietMs) {
+  // What has come, until `count` bytes or nothing more for `quietMs`.
+  std::string Read(std::size_t count, int quietMs) {
+    std::string got;
     char chunk[4096];
-    std::size_t got = 0;
     pollfd p{master, POLLIN, 0};
-    while (got < count && ::poll(&p, 1, quietMs) == 1) {
-      const ssize_t n = ::read(master, chunk, std::min(sizeof chunk, count - got));
+    while (got.size() < count && ::poll(&p, 1, quietMs) == 1) {
+      const ssize_t n = ::read(master, chunk, std::min(sizeof chunk, count - got.size()));
       if (n <= 0) break;
-      got += static_cast<std::size_t>(n);
+      got.append(chunk, static_cast<std::size_t>(n));
     }
     return got;
   }
 
+  // Room for this much of the upload, which a waiting writer then fills.
+  void MakeRoom() { EXPECT_EQ(Read(kRoom, 5000).size(), kRoom); }
+
+  // Of what the far end got, the upload's bytes: from its address byte on,
+  // after the filling.
+  std::size_t UploadBytesIn(const std::string& got) const {
+    const std::size_t address = got.find('\x01');
+    return address == std::string::npos ? 0 : got.size() - address;
+  }
+
+  static constexpr std::size_t kRoom = 6000;
   int master = -1;
   int slave = -1;
   std::string path;
@@ -106,8 +121,7 @@ class InterruptedSendTest : public CliTest {
   pid_t child_ = -1;
 };
 
-// The sender has filled the line and waits for room: the reader took the
-// first bytes and stopped, as a panel whose adapter holds CTS low would.
+// The sender has filled what room the line had and waits for more.
 TEST_F(InterruptedSendTest, StopsMidUploadRestoresTheLineAndSaysHowManyBytesWentOut) {
   const struct {
     int signal;
@@ -119,14 +133,13 @@ TEST_F(InterruptedSendTest, StopsMidUploadRestoresTheLineAndSaysHowManyBytesWent
     TPtyLine line;
     const termios before = line.Settings();
     StartSend({"--device", line.path});
-    std::size_t received = line.Read(100, 5000);
-    ASSERT_EQ(received, 100u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // it fills the line meanwhile
+    line.MakeRoom();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // it fills the room meanwhile
     ASSERT_EQ(::kill(child_, c.signal), 0);
     const auto signalled = TClock::now();
     EXPECT_EQ(ExitStatusWithin(child_, std::chrono::seconds(5)), c.status);
     EXPECT_LT(TClock::now() - signalled, std::chrono::seconds(2));
-    received += line.Read(kUploadBytes, 200);
+    const std::size_t received = line.UploadBytesIn(line.Read(1 << 20, 200));
 
     const std::string err = Slurp("stderr.txt");
     std::smatch m;
@@ -134,16 +147,19 @@ TEST_F(InterruptedSendTest, StopsMidUploadRestoresTheLineAndSaysHowManyBytesWent
                                  std::regex(std::string("orvessa-cli send: interrupted by ") + c.name +
                                             " after (\\d+) of 16136 bytes\n")))
         << err;
-    // The count is what the port had taken; what it still held when the
+    // Mid-upload: past the address and the clock, short of the end. The
+    // count is what the port had taken; what the line still held when the
     // signal came is dropped, not sent.
-    EXPECT_GE(std::stoul(m[1]), received);
-    EXPECT_LT(std::stoul(m[1]), kUploadBytes);
+    const std::size_t taken = std::stoul(m[1]);
+    EXPECT_GT(taken, 8u);
+    EXPECT_LT(taken, kUploadBytes);
+    EXPECT_LE(received, taken);
     EXPECT_EQ(Slurp("stdout.txt"), "");
     ExpectSameSettings(line.Settings(), before);
 
     // Released: the next send has the port and the whole upload arrives.
     std::size_t again = 0;
-    std::thread reader([&] { again = line.Read(kUploadBytes, 5000); });
+    std::thread reader([&] { again = line.Read(kUploadBytes, 5000).size(); });
     const TRun next = Run("send --device " + line.path);
     reader.join();
     EXPECT_EQ(next.status, 0) << next.err;
@@ -160,8 +176,8 @@ TEST_F(InterruptedSendTest, SeveralDevicesEachStopAndTheLastLineSaysSo) {
   ASSERT_GT(server.Port(), 0);
   StartSend({"--device", first.path, "--device", second.path, "--device", server.Device(), "--parity-pause",
              "10000"});
-  ASSERT_EQ(first.Read(100, 5000), 100u);
-  ASSERT_EQ(second.Read(100, 5000), 100u);
+  first.MakeRoom();
+  second.MakeRoom();
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   ASSERT_EQ(::kill(child_, SIGINT), 0);
   const auto signalled = TClock::now();
