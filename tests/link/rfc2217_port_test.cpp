@@ -46,6 +46,9 @@ TEST(Rfc2217Port, SettingsComeFirstThenEachParityChangeWaitsForTheBytesBeforeIt)
 
   port.ApplyLineSettings(57600, TParity::Mark);
   const std::uint8_t address = 0x01;
+  // From here, not from when the server read the byte: a loaded machine may
+  // let the fake server read it late.
+  const TClock::time_point written = TClock::now();
   port.Write({&address, 1});
   port.ApplyLineSettings(57600, TParity::Space);
   const std::vector<std::uint8_t> data(3000, 0x5A);
@@ -60,7 +63,7 @@ TEST(Rfc2217Port, SettingsComeFirstThenEachParityChangeWaitsForTheBytesBeforeIt)
   auto at = [&](const std::string& what) {
     return std::find_if(events.begin(), events.end(), [&](const auto& e) { return e.what == what; })->at;
   };
-  EXPECT_GE(at("set 3 5") - at("data 1"), milliseconds(50));
+  EXPECT_GE(at("set 3 5") - written, milliseconds(50));
   // Drain waited for the line time of the data (3,000 bytes: 573 ms).
   EXPECT_GE(TClock::now() - at("data 3000"), milliseconds(500));
 }
