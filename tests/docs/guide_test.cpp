@@ -208,11 +208,11 @@ class GuideTest : public testing::Test {
     Saw("the tool", "a rota with a short row", Cli("show --rota short.csv"));
   }
 
-  // The window's presenter with the real file store on a zhiban.ini here.
+  // The window's presenter with the real file store on the zhiban.ini of
+  // the working directory, as the window has them.
   struct TWindow {
     explicit TWindow(TUploadServices services = SystemUploadServices())
-        : presenter(view, std::move(services), OpenUnifontGlyphSource(), SystemSettingsStore(),
-                    (*dir_ / "zhiban.ini").string()) {
+        : presenter(view, std::move(services), OpenUnifontGlyphSource(), SystemSettingsStore()) {
       presenter.FormCreate();
     }
     // The error boxes' texts and the caption.
@@ -227,6 +227,12 @@ class GuideTest : public testing::Test {
   };
 
   static void OpenTheWindow() {
+    const fs::path before = fs::current_path();
+    fs::current_path(*dir_);
+    OpenTheWindowHere();
+    fs::current_path(before);
+  }
+  static void OpenTheWindowHere() {
     (*usual_)["the window"] = TWindow().Shown();
     WriteFile("zhiban.ini", kDamaged);
     Saw("the window", "a damaged zhiban.ini", TWindow().Shown());
@@ -340,6 +346,19 @@ TEST_F(GuideTest, EachCommandIsOneTheToolTakes) {
           << verb << " takes no " << o->str() << ": " << piece;
   }
   EXPECT_GT(commands, 0) << "no orvessa-cli command in the guide";
+}
+
+// The units of the daily send and its options file, as the package has them.
+TEST_F(GuideTest, DailySendIsThePackagedOne) {
+  const std::string guide = Guide();
+  const fs::path units = fs::path(ORVESSA_SOURCE_DIR) / "packaging/systemd";
+  const std::regex unit(R"re(orvessa[a-z-]*\.(?:timer|service))re");
+  for (std::sregex_iterator m(guide.begin(), guide.end(), unit), end; m != end; ++m)
+    EXPECT_TRUE(fs::exists(units / m->str()) || fs::exists(units / (m->str() + ".in"))) << m->str();
+  if (guide.find("~/.config/orvessa/send.conf") != std::string::npos) {
+    EXPECT_NE(Slurp(units / "orvessa-send.service.in").find("%h/.config/orvessa/send.conf"),
+              std::string::npos);
+  }
 }
 
 TEST_F(GuideTest, FileNamesCarryTheVersion) {
