@@ -177,8 +177,10 @@ run_install_tests() {
   done
   check "the uninstaller left in the folder installed into: $(LC_ALL=C ls "$installed_dir" | tr '\n' ' ')" \
     test "$(LC_ALL=C ls "$installed_dir" | tr '\n' ' ')" == "rota.csv zhiban.ini zhiban.ini.bak "
+  # The same files as before, zhiban.ini.lock of the window's save among them.
   check "the uninstaller changed the settings folder" \
-    sh -c 'cd "$1" && ls | wc -l | grep -qx 3 && sha256sum -c --quiet "$2"' sh "$settings_dir" "$tmp/settings.sha256"
+    sh -c 'cd "$1" && test "$(ls | wc -l)" -eq "$(wc -l <"$2")" && sha256sum -c --quiet "$2"' \
+    sh "$settings_dir" "$tmp/settings.sha256"
   for link in "${links[@]}"; do
     check "the uninstaller left $link" test ! -e "$(unix_path "$link")"
   done

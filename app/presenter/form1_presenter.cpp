@@ -1,10 +1,14 @@
 #include "app/presenter/form1_presenter.h"
 
 #include <exception>
+#include <optional>
 #include <utility>
 
 #include "app/presenter/error_box_text.h"
+#include "app/presenter/merge_notice.h"
+#include "os/io_error.h"
 #include "os/stop_signals.h"
+#include "roster/settings_format.h"
 #include "text/gbk_text.h"
 #include "text/utf16.h"
 #include "text/utf8_text.h"
@@ -22,6 +26,16 @@ class TBusy {
  private:
   TForm1View& view_;
 };
+
+// The fields the file holds now; nullopt when there is no file, which
+// leaves nothing to take in. Throws EInOutError when it cannot be read.
+std::optional<TSettingsFields> FieldsOnDisk(TSettingsStore& store, const std::string& path) {
+  const std::optional<std::string> bytes = store.ReadFile(path);
+  if (!bytes) return std::nullopt;
+  TSettingsFields fields;
+  ParseSettings(*bytes, fields.roster, fields.link);
+  return fields;
+}
 
 }  // namespace
 
@@ -57,6 +71,7 @@ void TForm1Presenter::FormCreate() {
     ShowError(e.what());
   }
   Show(roster, link);
+  fileFields_ = {roster, link};
 }
 
 void TForm1Presenter::Button1Click() {
@@ -79,13 +94,15 @@ void TForm1Presenter::Button1Click() {
 }
 
 bool TForm1Presenter::FormClose() {
+  std::string notice;
   try {
-    Save();
-    return true;
+    notice = Save();
   } catch (const std::exception& e) {
     ShowError(e.what());
     return false;
   }
+  if (!notice.empty()) ShowError(notice.c_str());
+  return true;
 }
 
 void TForm1Presenter::SessionEnd() {
@@ -150,15 +167,17 @@ TLinkSettings TForm1Presenter::Link() const {
   return link;
 }
 
+void TForm1Presenter::ShowLine(int index, const std::string& bytes) {
+  linesShown_[index] = bytes;
+  view_.SetRosterLineText(index, GbkToUtf16(bytes));
+  // What the edit holds, which may be less than it was given: the Windows
+  // edit ends a text at a NUL.
+  textsShown_[index] = view_.RosterLineText(index);
+  RosterLineChanged(index);
+}
+
 void TForm1Presenter::Show(const TDutyRoster& roster, const TLinkSettings& link) {
-  for (int i = 0; i < TDutyRoster::kLines; ++i) {
-    linesShown_[i] = roster.LineAt(i);
-    view_.SetRosterLineText(i, GbkToUtf16(linesShown_[i]));
-    // What the edit holds, which may be less than it was given: the Windows
-    // edit ends a text at a NUL.
-    textsShown_[i] = view_.RosterLineText(i);
-    RosterLineChanged(i);
-  }
+  for (int i = 0; i < TDutyRoster::kLines; ++i) ShowLine(i, roster.LineAt(i));
   view_.SetPortPosition(link.PortNumber());
   view_.SelectSpeed(link.SpeedChoice());
   view_.SetSpeedText(GbkToUtf16(link.SpeedText()));
@@ -169,12 +188,42 @@ void TForm1Presenter::ShowError(const char* message) {
   view_.ShowErrorBox(box.caption, box.text);
 }
 
-void TForm1Presenter::Save() {
+std::string TForm1Presenter::Save() {
+  // Nothing else writes the file between the read and the write.
+  const std::unique_ptr<TFileLock> lock = store_.LockForUpdate(path_, kFileLockWait);
+  const TSettingsFields mine{Roster(), Link()};
   // The file that failed to load is the operator's roster; what the save
-  // writes is mostly defaults.
+  // writes is mostly defaults, and there is nothing to merge with.
   if (backUpBeforeSave_) {
     BackUpSettingsFile(store_, path_);
+    SaveSettings(store_, path_, mine.roster, mine.link);
     backUpBeforeSave_ = false;
+    fileFields_ = mine;
+    return {};
   }
-  SaveSettings(store_, path_, Roster(), Link());
+  std::optional<TSettingsFields> onDisk;
+  bool unreadable = false;
+  try {
+    onDisk = FieldsOnDisk(store_, path_);
+  } catch (const EInOutError&) {
+    unreadable = true;
+  }
+  const TSettingsMerge merge = MergeSettings(fileFields_, mine, onDisk.value_or(fileFields_));
+  const bool lost = unreadable || !merge.bothChanged.empty();
+  // What the other program wrote stays within reach.
+  if (lost) BackUpSettingsFile(store_, path_);
+  SaveSettings(store_, path_, merge.fields.roster, merge.fields.link);
+  fileFields_ = merge.fields;
+  // The controls show what was taken in, so that the next save counts it as
+  // unchanged here rather than writing the old value back.
+  for (const int line : merge.taken) {
+    if (line == TSettingsMerge::kPortLine)
+      view_.SetPortPosition(merge.fields.link.PortNumber());
+    else if (line == TSettingsMerge::kSpeedLine)
+      view_.SelectSpeed(merge.fields.link.SpeedChoice());
+    else
+      ShowLine(line - TSettingsMerge::kFirstRosterLine,
+               merge.fields.roster.LineAt(line - TSettingsMerge::kFirstRosterLine));
+  }
+  return lost ? MergeNotice(path_, merge.bothChanged) : std::string();
 }

@@ -15,6 +15,7 @@
 #include "roster/duty_roster.h"
 #include "roster/link_settings.h"
 #include "roster/settings_file.h"
+#include "roster/settings_merge.h"
 
 // The most UTF-16 units a roster line's edit box takes as typed or pasted:
 // one unit is at most two GBK bytes, so what it holds always fits
@@ -74,13 +75,22 @@ class TForm1Presenter {
   // The window is closing: saves the settings file. True when the save
   // succeeded and the window may close; otherwise shows the error box and
   // returns false, and the window stays open.
-  // The first save after a failed load first keeps the file as it was as
-  // "zhiban.ini.bak" (BackUpSettingsFile); when that fails, nothing is
-  // written and the save fails with its error.
+  // The save holds the file's lock (TSettingsStore::LockForUpdate) while it
+  // reads the file again and writes it, and merges (MergeSettings): a field
+  // the operator did not change here since the file was loaded or last saved
+  // takes the value the file holds now, which another program (the tool's
+  // set or import, a second window) may have written meanwhile; the
+  // controls then show it. Where both changed a field, or the file can no
+  // longer be read, this window's values stand, the file as it was is kept
+  // as "zhiban.ini.bak" (BackUpSettingsFile) and the error box says so
+  // (MergeNotice) after the save. The first save after a failed load does
+  // not merge: it keeps the file as it was as "zhiban.ini.bak" and writes
+  // the controls' values. When a backup fails, nothing is written and the
+  // save fails with its error.
   bool FormClose();
 
   // The desktop session is ending: saves as FormClose does, with no error
-  // box on failure.
+  // box, neither for a failure nor for a merge.
   void SessionEnd();
 
   // Edit1 has been left (or took Enter): it shows the position the spin
@@ -127,8 +137,11 @@ class TForm1Presenter {
 
  private:
   std::string LineBytes(int index, const std::u16string& text) const;
+  void ShowLine(int index, const std::string& bytes);
   void ShowError(const char* message);
-  void Save();
+  // The merging save; returns the error box's note of it (MergeNotice),
+  // empty when there is none to give.
+  std::string Save();
 
   TForm1View& view_;
   TUploadServices services_;
@@ -138,6 +151,8 @@ class TForm1Presenter {
   std::string path_;
   // The load failed and nothing has been saved since.
   bool backUpBeforeSave_ = false;
+  // The file's fields as last loaded or saved: what a save merges against.
+  TSettingsFields fileFields_;
   // Each roster line's bytes as last shown, and the text it was shown as.
   std::array<std::string, TDutyRoster::kLines> linesShown_;
   std::array<std::u16string, TDutyRoster::kLines> textsShown_;

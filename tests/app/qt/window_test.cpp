@@ -34,6 +34,8 @@
 #include "app/qt/up_down.h"
 #include "link/upload.h"
 #include "orvessa_version.h"
+#include "os/file_lock.h"
+#include "roster/settings_file.h"
 #include "text/gbk_text.h"
 #include "app_tests.h"
 
@@ -551,6 +553,44 @@ class TWindowTest : public QObject {
     QCOMPARE(form->ComboBox1->currentIndex(), 0);
     QCOMPARE(form->ComboBox1->currentText(), QString("57600"));
     QCOMPARE(form->EditBox(2)->text(), FromGbk(kDefaultRosterLines[0]));
+  }
+
+  // Another program (orvessa-cli set, a second window) wrote the file while
+  // the window was open: the close keeps its changes beside the window's,
+  // and where both changed a line the window's stands, the file as the other
+  // left it is kept as zhiban.ini.bak and the box says so.
+  void closingKeepsWhatAnotherProgramChanged() {
+    QByteArray bytes = "3\r\n0\r\n";
+    for (int i = 0; i < TDutyRoster::kLines; ++i) bytes += "line " + QByteArray::number(i) + "\r\n";
+    WriteFileBytes(Ini(), bytes);
+    auto form = MakeForm();
+    form->EditBox(2)->setText("here");
+    form->EditBox(4)->setText("here too");
+    // What set does, under the same lock: load, change, save.
+    {
+      const auto lock = LockFileForUpdate(Ini().toStdString());
+      TDutyRoster roster;
+      TLinkSettings link;
+      LoadSettings(roster, link);
+      roster.SetLineAt(2, "there");
+      roster.SetLineAt(5, "there too");
+      link.SetPortNumber(7);
+      SaveSettings(roster, link);
+    }
+    const QByteArray there = ReadFileBytes(Ini());
+    QVERIFY(form->close());
+    const QList<QByteArray> lines = FileLines(Ini());
+    QCOMPARE(lines.size(), 30);
+    QCOMPARE(lines[0], QByteArray("7"));
+    QCOMPARE(lines[2], QByteArray("here"));
+    QCOMPARE(lines[4], QByteArray("here too"));
+    QCOMPARE(lines[7], QByteArray("there too"));
+    QCOMPARE(lines[8], QByteArray("line 6"));
+    QCOMPARE(ReadFileBytes(Ini() + ".bak"), there);
+    QCOMPARE(boxes_.size(), std::size_t(1));
+    QCOMPARE(boxes_[0].text,
+             QString::fromUtf8("在本窗口打开期间，其他程序也修改了 zhiban.ini 的星期一第3行：已保存"
+                               "本窗口的内容，磁盘上原来的文件保留为 zhiban.ini.bak."));
   }
 
   void aFileThatFailedToLoadIsKeptAsBak() {
