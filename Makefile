@@ -34,13 +34,14 @@ run: programs
 # The Debian package of the two programs, $(DEB_BUILD)/orvessa_<version>_amd64.deb:
 # Release, with the flags dpkg-buildflags gives for every hardening feature.
 # Ends with the command that installs it (apt needs fresh lists for its dependencies).
+# CPack's archiver reads file names in the locale's encoding, and the guide's is Chinese.
 deb: export DEB_BUILD_MAINT_OPTIONS := hardening=+all
 deb: setup-deb
 	cmake -S . -B $(DEB_BUILD) -G Ninja $(RELEASE_FLAGS) -DORVESSA_TESTS=OFF -DORVESSA_BENCH=OFF \
 	  "-DCMAKE_CXX_FLAGS=$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
 	  "-DCMAKE_EXE_LINKER_FLAGS=$$(dpkg-buildflags --get LDFLAGS)"
 	cmake --build $(DEB_BUILD)
-	cd $(DEB_BUILD) && cpack >cpack.out; status=$$?; cat cpack.out; exit $$status
+	cd $(DEB_BUILD) && LC_ALL=C.UTF-8 cpack >cpack.out; status=$$?; cat cpack.out; exit $$status
 	@deb=$$(sed -n 's/^CPack: - package: \(.*\) generated\.$$/\1/p' $(DEB_BUILD)/cpack.out); \
 	  sudo=$$([ "$$(id -u)" -eq 0 ] || echo 'sudo '); \
 	  echo "To install it: $${sudo}apt update && $${sudo}apt install $$deb"
@@ -95,7 +96,8 @@ windows: setup-test $(WINDOWS_BUILD)/build.ninja
 # the Chinese guide, the texts with Windows line ends (the guide with a BOM too,
 # so that Notepad takes it for UTF-8). dist-files.nsh names them for the installer.
 # The zip is Python's: zip(1) marks no name as UTF-8, and Windows would show
-# 使用说明.txt in its own code page.
+# 使用说明.txt in its own code page. makensis, like CPack, needs a UTF-8 locale
+# for that name; without one it crashes.
 CRLF := sed 's/\r*$$/\r/'
 windows-dist: windows
 	rm -rf $(WINDOWS_BUILD)/orvessa-cli-windows.zip $(WINDOWS_BUILD)/orvessa-*-setup.exe $(WINDOWS_BUILD)/dist
@@ -108,7 +110,7 @@ windows-dist: windows
 	{ printf '\357\273\277'; $(CRLF) docs/zh/使用说明.md; } >$(WINDOWS_BUILD)/dist/使用说明.txt
 	cd $(WINDOWS_BUILD)/dist && python3 -m zipfile -c ../orvessa-cli-windows.zip * && \
 	  for f in *; do printf '$${DIST_FILE} "%s"\n' "$$f"; done >../dist-files.nsh
-	cd $(WINDOWS_BUILD) && makensis -V2 -WX -INPUTCHARSET UTF8 orvessa.nsi
+	cd $(WINDOWS_BUILD) && LC_ALL=C.UTF-8 makensis -V2 -WX -INPUTCHARSET UTF8 orvessa.nsi
 	@ls $(WINDOWS_BUILD)/orvessa-cli-windows.zip $(WINDOWS_BUILD)/orvessa-*-setup.exe
 
 # Every folder the targets above make.
