@@ -246,6 +246,14 @@ class GuideTest : public testing::Test {
       Saw("the window", "a read-only zhiban.ini", window.Shown());
     }
     fs::remove(*dir_ / "zhiban.ini");
+    {
+      TWindow window;
+      window.view.lines[2] = u"指 挥 室  张某某";
+      Cli("set --day 1 --line 3 '指 挥 室  李某某'");
+      EXPECT_TRUE(window.presenter.FormClose());
+      Saw("the window", "a line changed here and by another program", window.Shown());
+    }
+    fs::remove(*dir_ / "zhiban.ini");
     TUploadServices noPort = SystemUploadServices();
     noPort.openPort = [](int) { return TPortFailure{TPortFault::NotFound, "com2", ENOENT, "not there"}; };
     TWindow window(noPort);
