@@ -53,6 +53,8 @@ test: build deb
 # The core and tool tests again under AddressSanitizer and UBSan, in a build
 # of their own; the window stays out (Debian's Qt is not built with them).
 SANITIZE_BUILD := build-sanitize
+# -O1 with line tables, as the sanitizers advise: it keeps .ci/run within its time on 2 cores.
+SANITIZE_OPT_FLAGS := -O1 -g1 -DNDEBUG
 SANITIZE_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 # GCC 12 warns of uninitialised members inside std::regex and std::function
 # once instrumented; the same code builds clean without the sanitizers.
@@ -60,6 +62,7 @@ SANITIZE_CXX_FLAGS := $(SANITIZE_FLAGS) -Wno-maybe-uninitialized
 
 sanitize: setup-test
 	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVESSA_WERROR=ON \
+	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$(SANITIZE_OPT_FLAGS)" \
 	  -DORVESSA_APP=OFF -DORVESSA_BENCH=OFF \
 	  -DCMAKE_CXX_FLAGS="$(SANITIZE_CXX_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE_FLAGS)"
 	cmake --build $(SANITIZE_BUILD)
