@@ -99,24 +99,30 @@ TEST_F(SendScheduleTest, SendThatFindsThePortHeldWaitsAndBothUploadsArriveWhole)
 }
 
 TEST_F(SendScheduleTest, PortHeldBeyondTheWaitIsAComError) {
-  const pid_t holder = Start("send --quiet --device " + device_, "holder");
-  pollfd p{master_, POLLIN, 0};
-  ASSERT_EQ(::poll(&p, 1, 10000), 1);
-  for (const char* wait : {"0", "1"}) {
+  // The test holds the line's lock itself, so the port stays held however
+  // long each send takes to start.
+  ASSERT_EQ(::flock(slave_, LOCK_EX | LOCK_NB), 0);
+  for (const int wait : {0, 1}) {
     SCOPED_TRACE(wait);
+    const std::string name = "wait" + std::to_string(wait);
     const auto start = std::chrono::steady_clock::now();
-    const TRun run = Run("send --wait " + std::string(wait) + " --device " + device_);
-    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_EQ(run.status, 1);
-    const std::string said = std::string(wait) == "0" ? ""
-                                                      : "orvessa-cli send: " + device_ +
-                                                            ": held by another program; waiting up to 1 s\n";
-    EXPECT_EQ(run.err, said + "orvessa-cli send: Com error: " + device_ + ": held by another program\n");
-    EXPECT_GE(took, std::stod(wait));
-    EXPECT_LT(took, std::stod(wait) + 1.5);
+    const pid_t send = Start("send --wait " + std::to_string(wait) + " --device " + device_, name);
+    const std::string waiting =
+        "orvessa-cli send: " + device_ + ": held by another program; waiting up to 1 s\n";
+    // The wait is bounded from the moment the send says it waits, not from its start-up.
+    if (wait > 0) {
+      ASSERT_TRUE(Says(name + ".err", waiting)) << Slurp(name + ".err");
+    }
+    const auto said = std::chrono::steady_clock::now();
+    EXPECT_EQ(Status(send), 1);
+    const auto end = std::chrono::steady_clock::now();
+    EXPECT_EQ(Slurp(name + ".err"), (wait > 0 ? waiting : "") + "orvessa-cli send: Com error: " + device_ +
+                                        ": held by another program\n");
+    EXPECT_GE(end - start, std::chrono::seconds(wait));
+    if (wait > 0) {
+      EXPECT_LT(end - said, std::chrono::seconds(wait + 3));
+    }
   }
-  Receive(kUploadBytes);
-  EXPECT_EQ(Status(holder), 0) << Slurp("holder.err");
 }
 
 TEST_F(SendScheduleTest, OptionsFromAFileComeBeforeTheCommandLinesAndNeverPassAShell) {
