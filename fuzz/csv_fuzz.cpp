@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "tools/orvessa-cli/csv_table.h"
-#include "tools/orvessa-cli/roster_csv.h"
-#include "tools/orvessa-cli/rota.h"
+#include "roster/exchange/csv_table.h"
+#include "roster/exchange/roster_csv.h"
+#include "roster/exchange/rota.h"
 
 namespace {
 

@@ -84,7 +84,7 @@ gtest_counts() {
 }
 
 # The core tests.
-for suite in text_tests os_tests roster_tests panel_tests link_tests sim_tests presenter_tests cli_core_tests; do
+for suite in text_tests os_tests roster_tests roster_exchange_tests panel_tests link_tests sim_tests presenter_tests cli_core_tests; do
   out=$(cd "$tmp" && wine "$bin/$suite.exe" --gtest_brief=1 2>&1)
   gtest_counts "$suite.exe" $? "$out"
 done

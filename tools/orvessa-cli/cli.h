@@ -12,7 +12,7 @@
 #include "roster/duty_roster.h"
 #include "roster/link_settings.h"
 #include "roster/settings_file.h"
-#include "tools/orvessa-cli/calendar_date.h"
+#include "roster/exchange/calendar_date.h"
 #include "tools/orvessa-cli/cli_args.h"
 
 // A failure while running: the tool prints the message, exit status 1.

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "tools/orvessa-cli/cli_args.h"
-#include "tools/orvessa-cli/csv_cells.h"
-#include "tools/orvessa-cli/roster_csv.h"
+#include "roster/exchange/csv_cells.h"
+#include "roster/exchange/roster_csv.h"
 
 // What the verbs that write or read a spreadsheet file share.
 

@@ -5,7 +5,7 @@
 #include "panel/clock_reading.h"
 #include "roster/duty_roster.h"
 #include "tools/orvessa-cli/cli_args.h"
-#include "tools/orvessa-cli/rota.h"
+#include "roster/exchange/rota.h"
 
 // --rota FILE for the verbs that take the week's roster.
 inline constexpr TOption kRotaOption = {.name = "rota",

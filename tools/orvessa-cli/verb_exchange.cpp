@@ -3,8 +3,8 @@
 
 #include "tools/orvessa-cli/cli.h"
 #include "tools/orvessa-cli/csv_args.h"
-#include "tools/orvessa-cli/csv_table.h"
-#include "tools/orvessa-cli/roster_csv.h"
+#include "roster/exchange/csv_table.h"
+#include "roster/exchange/roster_csv.h"
 #include "tools/orvessa-cli/verbs.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "tools/orvessa-cli/rota_args.h"
 #include "tools/orvessa-cli/page_image.h"
 #include "tools/orvessa-cli/verbs.h"
-#include "tools/orvessa-cli/week_pages.h"
+#include "panel/week_pages.h"
 
 namespace {
 

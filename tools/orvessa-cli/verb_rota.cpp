@@ -1,7 +1,7 @@
 // orvessa-cli rota --template: a dated rota to fill in, from the settings' week.
 #include "tools/orvessa-cli/cli.h"
 #include "tools/orvessa-cli/csv_args.h"
-#include "tools/orvessa-cli/rota.h"
+#include "roster/exchange/rota.h"
 #include "tools/orvessa-cli/verbs.h"
 
 namespace {

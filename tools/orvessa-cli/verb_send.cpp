@@ -5,15 +5,15 @@
 #include <optional>
 #include <set>
 
+#include "link/device_opening.h"
 #include "link/parallel_upload.h"
 #include "link/port_wait.h"
-#include "link/rfc2217_port.h"
 #include "link/speed_text.h"
 #include "link/upload.h"
 #include "os/io_error.h"
 #include "os/settings_store.h"
 #include "os/stop_signals.h"
-#include "tools/orvessa-cli/calendar_date.h"
+#include "roster/exchange/calendar_date.h"
 #include "tools/orvessa-cli/cli.h"
 #include "tools/orvessa-cli/console_text.h"
 #include "tools/orvessa-cli/option_words.h"
@@ -40,14 +40,6 @@ std::optional<TUploadProgressBar> ProgressBar(const TCliArgs& args, const TLinkS
   std::optional<TUploadProgressBar> bar;
   if (!args.Has("quiet") && IsTerminal(stderr)) bar.emplace(stderr, BarSpeed(link), TerminalColumns(stderr));
   return bar;
-}
-
-// A --device: a network serial server or a terminal device.
-TPortOpening OpenDevice(const std::string& device, std::chrono::milliseconds parityPause) {
-  if (!IsRfc2217Device(device)) return OpenPanelDevice(device);
-  TRfc2217Options options;
-  options.parityPause = parityPause;
-  return OpenRfc2217Device(device, options);
 }
 
 // `open`, waiting its turn for a port that another upload holds, within
@@ -148,7 +140,7 @@ int SendToEach(TCliPanel& panel, const TCliArgs& args, const std::optional<TRota
   std::vector<TUploadTarget> targets;
   for (const std::string& device : devices)
     targets.push_back({device, [device, open = WaitingTurn(args, [device, parityPause](int) {
-                                          return OpenDevice(device, parityPause);
+                                          return OpenDeviceOrServer(device, parityPause);
                                         })] { return open(0); }});
 
   // The bar follows the slowest device still at work.
@@ -225,7 +217,7 @@ int RunSend(const TCliArgs& given) {
   TCliPanel panel = LoadCliPanel(args);
   if (devices.size() > 1) return SendToEach(panel, args, rota, devices, parityPause);
   TPortOpener open = OpenPanelPort;
-  if (!devices.empty()) open = [&](int) { return OpenDevice(devices.front(), parityPause); };
+  if (!devices.empty()) open = [&](int) { return OpenDeviceOrServer(devices.front(), parityPause); };
   return SendToOne(panel, args, rota, open);
 }
 

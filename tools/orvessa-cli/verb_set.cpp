@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "tools/orvessa-cli/cli.h"
-#include "tools/orvessa-cli/roster_text.h"
+#include "roster/exchange/roster_text.h"
 #include "tools/orvessa-cli/verbs.h"
 
 namespace {

@@ -1,11 +1,11 @@
-#include "tools/orvessa-cli/csv_cells.h"
+#include "roster/exchange/csv_cells.h"
 
 #include <algorithm>
 #include <cstdio>
 
 #include "text/gbk_text.h"
 #include "text/utf8_text.h"
-#include "tools/orvessa-cli/roster_text.h"
+#include "roster/exchange/roster_text.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "tools/orvessa-cli/roster_csv.h"
+#include "roster/exchange/roster_csv.h"
 
 #include <optional>
 
-#include "tools/orvessa-cli/csv_table.h"
-#include "tools/orvessa-cli/roster_text.h"
+#include "roster/exchange/csv_table.h"
+#include "roster/exchange/roster_text.h"
 
 namespace {
 

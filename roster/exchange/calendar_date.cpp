@@ -1,4 +1,4 @@
-#include "tools/orvessa-cli/calendar_date.h"
+#include "roster/exchange/calendar_date.h"
 
 #include <cstdio>
 

@@ -1,10 +1,10 @@
-#include "tools/orvessa-cli/roster_csv.h"
+#include "roster/exchange/roster_csv.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
-#include "tools/orvessa-cli/csv_table.h"
+#include "roster/exchange/csv_table.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "roster/duty_roster.h"
-#include "tools/orvessa-cli/csv_cells.h"
+#include "roster/exchange/csv_cells.h"
 
 // The week's roster as a spreadsheet file: the header "day,line1,line2,
 // line3,line4", then one row per day, Monday first, the day's name (星期一 ...

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "roster/duty_roster.h"
-#include "tools/orvessa-cli/calendar_date.h"
-#include "tools/orvessa-cli/csv_cells.h"
-#include "tools/orvessa-cli/roster_csv.h"
+#include "roster/exchange/calendar_date.h"
+#include "roster/exchange/csv_cells.h"
+#include "roster/exchange/roster_csv.h"
 
 // The dated rota: a spreadsheet file planned weeks ahead, one row a date,
 // "date,line1,line2,line3,line4", a day's four lines beside its date. A day

@@ -1,4 +1,4 @@
-#include "tools/orvessa-cli/week_pages.h"
+#include "panel/week_pages.h"
 
 #include "panel/compose_page.h"
 

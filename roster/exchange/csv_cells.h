@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/orvessa-cli/csv_table.h"
+#include "roster/exchange/csv_table.h"
 
 // The rules for the text of a spreadsheet file, for every reader and writer
 // of one: its encoding (the byte-order mark, UTF-8 or GBK, told or found) and

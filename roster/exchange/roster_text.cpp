@@ -1,4 +1,4 @@
-#include "tools/orvessa-cli/roster_text.h"
+#include "roster/exchange/roster_text.h"
 
 #include <cstdio>
 

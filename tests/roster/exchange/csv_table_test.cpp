@@ -1,4 +1,4 @@
-#include "tools/orvessa-cli/csv_table.h"
+#include "roster/exchange/csv_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "tools/orvessa-cli/rota.h"
+#include "roster/exchange/rota.h"
 
 #include <cctype>
 
 #include "text/gbk_text.h"
 #include "text/utf8_text.h"
-#include "tools/orvessa-cli/csv_table.h"
+#include "roster/exchange/csv_table.h"
 
 namespace {
 
