@@ -9,6 +9,9 @@
 
 #include "os/file_lock.h"
 
+// What a name in the file system stands for.
+enum class TFileKind { None, Regular, Directory, Pipe, Device, Socket };
+
 // Whole-file access, one backend per platform: the settings file, and every
 // file the tool reads or writes, go through here.
 class TSettingsStore {
@@ -27,6 +30,12 @@ class TSettingsStore {
   // too large) for a file of more than kMaxSettingsBytes, before reading it.
   // The file is closed again on every way out.
   virtual std::optional<std::string> ReadFile(const std::string& path) = 0;
+
+  // What `path` names, symbolic links followed: None when there is nothing
+  // of that name; Pipe for a FIFO and for the pipe a shell's process
+  // substitution names. Opens nothing that could wait. Throws EInOutError
+  // when it cannot be learnt (a folder on the way that may not be read).
+  virtual TFileKind KindOf(const std::string& path) = 0;
 
   // At most `limit` bytes from the start of whatever `path` opens to (a
   // pipe or a device too), read until its end or the limit. Throws

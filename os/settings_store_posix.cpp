@@ -111,6 +111,19 @@ std::optional<std::string> TPosixSettingsStore::ReadFile(const std::string& path
   return bytes;
 }
 
+TFileKind TPosixSettingsStore::KindOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return TFileKind::None;
+    ThrowRead(errno);
+  }
+  if (S_ISREG(st.st_mode)) return TFileKind::Regular;
+  if (S_ISDIR(st.st_mode)) return TFileKind::Directory;
+  if (S_ISFIFO(st.st_mode)) return TFileKind::Pipe;
+  if (S_ISSOCK(st.st_mode)) return TFileKind::Socket;
+  return TFileKind::Device;
+}
+
 std::string TPosixSettingsStore::ReadAtMost(const std::string& path, std::size_t limit) {
   TUniqueFd fd = OpenFd(path, O_RDONLY);
   if (!fd.IsOpen()) ThrowRead(errno);

@@ -14,6 +14,7 @@
 class TPosixSettingsStore : public TSettingsStore {
  public:
   std::optional<std::string> ReadFile(const std::string& path) override;
+  TFileKind KindOf(const std::string& path) override;
   std::string ReadAtMost(const std::string& path, std::size_t limit) override;
   void ReplaceFile(const std::string& path, std::string_view bytes) override;
   void RenameFile(const std::string& from, const std::string& to) override;

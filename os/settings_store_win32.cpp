@@ -140,6 +140,23 @@ std::optional<std::string> TWin32SettingsStore::ReadFile(const std::string& path
   return bytes;
 }
 
+TFileKind TWin32SettingsStore::KindOf(const std::string& path) {
+  const std::wstring name = WidePath(path);
+  const DWORD attributes = ::GetFileAttributesW(name.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = ::GetLastError();
+    if (IsNotFound(error)) return TFileKind::None;
+    ThrowWindowsError(error);
+  }
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return TFileKind::Directory;
+  const HANDLE h = Open(name.c_str(), GENERIC_READ, OPEN_EXISTING);
+  if (h == INVALID_HANDLE_VALUE) ThrowWindowsError(::GetLastError());
+  const DWORD type = ::GetFileType(h);
+  Close(h);
+  if (type == FILE_TYPE_DISK) return TFileKind::Regular;
+  return type == FILE_TYPE_PIPE ? TFileKind::Pipe : TFileKind::Device;
+}
+
 std::string TWin32SettingsStore::ReadAtMost(const std::string& path, std::size_t limit) {
   const HANDLE h = Open(WidePath(path).c_str(), GENERIC_READ, OPEN_EXISTING);
   if (h == INVALID_HANDLE_VALUE) ThrowWindowsError(::GetLastError());

@@ -71,7 +71,9 @@ TEST(CliArgs, ReadsWhatTheDeclarationAllowsAndRefusesTheRestNamingIt) {
       // Values are checked before what is missing.
       {"--size 10", "--size must be a number from 1 to 9, not '10'", false, {}, ""},
       {"--size 2", "option --out is required", false, {}, ""},
-      {"--out x --quiet --quiet", "option --quiet given twice", false, {}, ""},
+      // A switch twice is the switch; a value twice is a question.
+      {"--quiet --out x --quiet", "", false, 1, "x"},
+      {"--out x --out y", "option --out given twice", false, {}, ""},
       {"--out x --nosuch", "unknown option --nosuch", false, {}, ""},
       {"--out", "option --out needs a value", false, {}, ""},
       {"--out x one two", "unexpected argument 'two'", false, {}, ""},
@@ -94,6 +96,42 @@ TEST(CliArgs, ReadsWhatTheDeclarationAllowsAndRefusesTheRestNamingIt) {
       EXPECT_EQ(e.what(), c.error);
     }
   }
+}
+
+TEST(CliArgs, RefusalsNameWhereTheArgumentCameFrom) {
+  // The first five from a file, the rest from the command line.
+  const std::vector<std::string> where = {"f line 1", "f line 1", "f line 2", "f line 2", "f line 3"};
+  struct Case {
+    std::string args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"--out x --size 10 --mode fast", "f line 2: --size must be a number from 1 to 9, not '10'"},
+      // A value on a line of its own is placed there.
+      {"--out x --quiet --mode quick",
+       "f line 3: --mode must be fast, slow or off, not 'quick': no other is known"},
+      {"--out x --size 2 --nosuch", "f line 3: unknown option --nosuch"},
+      {"--out x one two three", "f line 2: unexpected argument 'two'"},
+      {"--out x one --size", "f line 2: option --size needs a value"},
+      // Given twice, in the file and on the command line: the file's place.
+      {"--quiet --out x --size 2 --out y", "f line 1: option --out given twice"},
+      {"--out x --quiet --size 2 --size 3", "f line 2: option --size given twice"},
+      // What the command line brings about is placed nowhere.
+      {"--out x --size 2 --quiet --count 0", "--count must be a number of 1 or more, not '0'"},
+      {"--out x --size 2 --quiet --bogus", "unknown option --bogus"},
+      {"--size 2 --quiet --single 3", "option --out is required"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    try {
+      const TCliArgs args(Words(c.args), kOptions, where);
+      ADD_FAILURE() << "no error";
+    } catch (const EUsageError& e) {
+      EXPECT_EQ(e.what(), c.error);
+    }
+  }
+  // The same words read well from anywhere.
+  EXPECT_EQ(TCliArgs(Words("--quiet --out x --size 2 --quiet"), kOptions, where).Value("out"), "x");
 }
 
 TEST(CliArgs, OperandsKeepTheirPlaceAmongTheArguments) {
@@ -131,7 +169,7 @@ TEST(CliArgs, AnOptionThatRepeatsKeepsEveryValueInOrder) {
   };
   for (const Case c : {Case{"--n 1 --n 4", "--n must be a number from 1 to 3, not '4'"},
                        Case{"--tag a --tag", "option --tag needs a value"},
-                       Case{"--quiet --tag a --quiet", "option --quiet given twice"}}) {
+                       Case{"--n 1 --quiet --n", "option --n needs a value"}}) {
     try {
       TCliArgs(Words(c.args), kRepeating);
       ADD_FAILURE() << c.args << ": no error";

@@ -1,5 +1,7 @@
 // The dated rota: what show --json --rota reports of a week, what the other
 // verbs make of it, and rota --template.
+#include <sys/stat.h>
+
 #include <array>
 #include <vector>
 
@@ -265,6 +267,42 @@ TEST_F(RotaTest, StreamFramesAndRenderOfARotaAreThoseOfASettingsFileHoldingItsLi
                                               "rota.bin", "rota.csv", "zhiban.ini"}));
 }
 
+TEST_F(RotaTest, RotaFromAPipeIsReadAndANameThatIsNoFileSaysWhatItIs) {
+  WriteFile("rota.csv", kRotaOfTwoDays);
+  WriteSettings(DistinctSettings());
+  ASSERT_EQ(Run("stream --at '2027-03-10 12:00:00' --out file.bin --rota rota.csv").status, 0);
+  std::filesystem::create_directory(dir_ / "plans");
+  ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+  struct Case {
+    const char* before;  // shell commands before the run
+    const char* rota;
+    int status;
+    const char* err;
+  };
+  const Case cases[] = {
+      // A pipe by name, as <(...) gives one, and a FIFO with its writer.
+      {"cat rota.csv |", "/dev/stdin", 0, ""},
+      {"(cat rota.csv >fifo &) &&", "fifo", 0, ""},
+      {"", "plans", 1, "cannot read plans: a directory, not a file"},
+      {"", "/dev/null", 1, "cannot read /dev/null: a device, not a file"},
+      // No rota came, as for --ini -: not a rota of no days.
+      {"</dev/null", "-", 1, "standard input is empty: no rota came"},
+      {": |", "-", 1, "standard input is empty: no rota came"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.before) + " " + c.rota);
+    const TRun run =
+        RunIn(c.before, std::string("stream --at '2027-03-10 12:00:00' --out out.bin --rota ") + c.rota);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err, *c.err ? std::string("orvessa-cli stream: ") + c.err + "\n" : "");
+    if (c.status == 0)
+      EXPECT_TRUE(Slurp("out.bin") == Slurp("file.bin"));
+    else
+      EXPECT_FALSE(Exists("out.bin"));
+    std::filesystem::remove(dir_ / "out.bin");
+  }
+}
+
 TEST_F(RotaTest, ShowLabelsEachDayWithItsDateAndWhereItsLinesCameFrom) {
   WriteFile("rota.csv", kRotaOfTwoDays);
   WriteSettings(DistinctSettings());
@@ -325,6 +363,30 @@ TEST_F(RotaTest, TemplateIsWholeWeeksOfTheSettingsLinesThatShowReadsBack) {
       badDate.err.starts_with("orvessa-cli rota: --from must be a date as 2027-01-04, 2027/1/4 or "
                               "2027年1月4日, not '2027-02-30'\n"))
       << badDate.err;
+
+  // The last whole week a rota can hold is written and read back; a week
+  // that runs into year 10000, which no rota holds, is refused, nothing written.
+  WriteSettings(DistinctSettings());
+  std::filesystem::remove(dir_ / "t.csv");
+  ASSERT_EQ(Run("rota --template t.csv --from 9999-12-26 --weeks 1").status, 0);
+  EXPECT_TRUE(Slurp("t.csv").ends_with("\r\n9999-12-26,d7 l1,d7 l2,d7 l3,d7 l4\r\n")) << Slurp("t.csv");
+  const TRun last = Run("show --rota t.csv --at '9999-12-26 23:59:59'");
+  EXPECT_EQ(last.status, 0) << last.err;
+  std::filesystem::remove(dir_ / "t.csv");
+  struct Case {
+    const char* args;
+    const char* monday;
+  };
+  for (const Case c :
+       {Case{"--from 9999-12-31", "9999-12-27"}, Case{"--from 9999-11-03 --weeks 9", "9999-11-01"}}) {
+    SCOPED_TRACE(c.args);
+    const TRun beyond = Run(std::string("rota --template t.csv ") + c.args);
+    EXPECT_EQ(beyond.status, 2);
+    EXPECT_TRUE(beyond.err.starts_with(std::string("orvessa-cli rota: the weeks from ") + c.monday +
+                                       " run past 9999-12-31, the last day a rota can hold\n"))
+        << beyond.err;
+    EXPECT_FALSE(Exists("t.csv"));
+  }
 }
 
 }  // namespace

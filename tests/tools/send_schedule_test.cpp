@@ -126,10 +126,11 @@ TEST_F(SendScheduleTest, PortHeldBeyondTheWaitIsAComError) {
 }
 
 TEST_F(SendScheduleTest, OptionsFromAFileComeBeforeTheCommandLinesAndNeverPassAShell) {
+  // The unit's own --log as well: a switch twice is the switch.
   WriteFile("send.conf", "# the panel in the hall\n--device '" + device_ + "'\n--log  # for the journal\n");
   std::string line;
   std::thread reader([&] { line = Receive(kUploadBytes); });
-  const TRun run = Run("send --options send.conf --quiet");
+  const TRun run = Run("send --log --options send.conf --quiet");
   reader.join();
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(line.size(), kUploadBytes);
@@ -148,8 +149,15 @@ TEST_F(SendScheduleTest, OptionsFromAFileComeBeforeTheCommandLinesAndNeverPassAS
       {"--device \"$(touch ran)\"", "", 1, "Com error: $(touch ran): No such file or directory"},
       {"--device 'unclosed\n", "", 2, "send.conf line 1: a single quote is never closed"},
       {"--device /dev/null", "--device /dev/null", 2, "--device /dev/null given twice"},
-      {"--wait 9999", "", 2, "--wait must be a number from 0 to 600, not '9999'"},
+      // A word's fault names its line.
+      {"--log\n--wait 9999", "", 2, "send.conf line 2: --wait must be a number from 0 to 600, not '9999'"},
+      {"# a comment\n\n--bogus", "", 2, "send.conf line 3: unknown option --bogus"},
+      {"--log\n--quiet stray\n", "", 2, "send.conf line 2: unexpected argument 'stray'"},
+      {"--quiet\n--wait", "", 2, "send.conf line 2: option --wait needs a value"},
+      {"--log\n--wait 5", "--wait 6", 2, "send.conf line 2: option --wait given twice"},
       {"--help", "", 2, "send.conf: --help is no option to keep in a file"},
+      // The command line's own faults are its own.
+      {"--log", "--bogus", 2, "unknown option --bogus"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.conf);
@@ -159,6 +167,19 @@ TEST_F(SendScheduleTest, OptionsFromAFileComeBeforeTheCommandLinesAndNeverPassAS
     EXPECT_TRUE(failed.err.starts_with(std::string("orvessa-cli send: ") + c.err + "\n")) << failed.err;
     EXPECT_FALSE(Exists("ran"));
   }
+  // A name that is no file is refused: taking it as no options would send
+  // without the rota to zhiban.ini's port.
+  std::filesystem::create_directory(dir_ / "conf.d");
+  ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+  for (const std::string name : {"conf.d", "fifo"}) {
+    SCOPED_TRACE(name);
+    const TRun refused = Run("send --options " + name + " --device " + device_);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "orvessa-cli send: cannot read " + name + ": " +
+                               (name == "fifo" ? "a pipe" : "a directory") + ", not a file\n");
+    EXPECT_EQ(Drain(master_, 0).size(), 0u);
+  }
+
   // No file, no options: the scheduled send runs without one.
   std::filesystem::remove(dir_ / "send.conf");
   reader = std::thread([&] { line = Receive(kUploadBytes); });

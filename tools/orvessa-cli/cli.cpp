@@ -169,21 +169,60 @@ std::string ReadFileAtMost(const std::string& path, std::size_t limit) {
   }
 }
 
-std::string ReadInputFile(const std::string& path) {
-  constexpr std::size_t kLimit = TSettingsStore::kMaxSettingsBytes;
-  if (path == "-") {
-    // One byte beyond the limit tells what is too large.
-    std::string bytes = ReadStandardInput(kLimit + 1);
-    if (bytes.size() > kLimit)
-      throw ERunError(std::string("cannot read standard input: ") + TSettingsStore::kTooLargeText);
-    return bytes;
-  }
-  std::optional<std::string> bytes;
+namespace {
+
+// Why `path`, of this kind, is not read as a file.
+ERunError NotAFile(const std::string& path, TFileKind kind) {
+  const char* what = kind == TFileKind::Directory ? "a directory"
+                     : kind == TFileKind::Pipe    ? "a pipe"
+                     : kind == TFileKind::Device  ? "a device"
+                     : kind == TFileKind::Socket  ? "a socket"
+                                                  : nullptr;
+  return ERunError("cannot read " + path + ": " +
+                   (what ? std::string(what) + ", not a file" : "no such file"));
+}
+
+TFileKind KindOfInput(const std::string& path) {
   try {
-    bytes = SystemSettingsStore().ReadFile(path);
+    return SystemSettingsStore().KindOf(path);
   } catch (const EInOutError& e) {
     throw FileError("read", path, e);
   }
-  if (!bytes) throw ERunError("cannot read " + path + ": no such file");
+}
+
+std::optional<std::string> ReadRegularFile(const std::string& path) {
+  try {
+    return SystemSettingsStore().ReadFile(path);
+  } catch (const EInOutError& e) {
+    throw FileError("read", path, e);
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> ReadFileIfAny(const std::string& path) {
+  std::optional<std::string> bytes = ReadRegularFile(path);
+  if (bytes) return bytes;
+  const TFileKind kind = KindOfInput(path);
+  if (kind == TFileKind::None) return std::nullopt;
+  throw NotAFile(path, kind);
+}
+
+std::string ReadInputFile(const std::string& path) {
+  constexpr std::size_t kLimit = TSettingsStore::kMaxSettingsBytes;
+  std::optional<std::string> bytes;
+  if (path == "-") {
+    bytes = ReadStandardInput(kLimit + 1);
+  } else if (bytes = ReadRegularFile(path); bytes) {
+    return *bytes;
+  } else if (const TFileKind kind = KindOfInput(path); kind == TFileKind::Pipe) {
+    // A FIFO, or what <(...) names: read as standard input is.
+    bytes = ReadFileAtMost(path, kLimit + 1);
+  } else {
+    throw NotAFile(path, kind);
+  }
+  // One byte beyond the limit tells what is too large.
+  if (bytes->size() > kLimit)
+    throw ERunError("cannot read " + InputName(path) + ": " + TSettingsStore::kTooLargeText);
   return *bytes;
 }

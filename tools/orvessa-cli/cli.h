@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -105,11 +106,17 @@ void WriteFileAtomically(const std::string& path, const void* data, std::size_t 
 // cannot be read ("cannot read week.bin: No such file or directory").
 std::string ReadFileAtMost(const std::string& path, std::size_t limit);
 
-// The bytes of the regular file at `path` (TSettingsStore::ReadFile), or of
-// standard input for "-", at most TSettingsStore::kMaxSettingsBytes.
-// ERunError naming it when it cannot be read, is too large or is no file
-// ("cannot read week.csv: no such file").
+// The bytes of the regular file at `path` (TSettingsStore::ReadFile), of a
+// pipe there (a FIFO, <(...)) until its writer ends it, or of standard input
+// for "-", at most TSettingsStore::kMaxSettingsBytes. ERunError naming it
+// when it cannot be read, is too large or is something else ("cannot read
+// week.csv: no such file", "cannot read plans: a directory, not a file").
 std::string ReadInputFile(const std::string& path);
+
+// The bytes of the regular file at `path`, or nullopt when there is nothing
+// of that name. ERunError naming it when it cannot be read, is too large or
+// is something else, a pipe too: nothing here waits for a writer.
+std::optional<std::string> ReadFileIfAny(const std::string& path);
 
 // How messages name an input `path`: "-" is "standard input".
 std::string InputName(const std::string& path);

@@ -15,14 +15,16 @@ std::string ChoiceWords(std::span<const std::string> choices) {
   return words;
 }
 
-TCliArgs::TCliArgs(std::vector<std::string> args, std::span<const TOption> options) : args_(std::move(args)) {
+TCliArgs::TCliArgs(std::vector<std::string> args, std::span<const TOption> options,
+                   std::vector<std::string> where)
+    : args_(std::move(args)), where_(std::move(where)) {
   const auto operands =
       std::count_if(options.begin(), options.end(), [](const TOption& o) { return o.name.empty(); });
   for (std::size_t i = 0; i < args_.size(); ++i) {
     const std::string& a = args_[i];
     if (a.rfind("--", 0) != 0) {
       if (positional_.size() >= static_cast<std::size_t>(operands))
-        throw EUsageError("unexpected argument '" + a + "'");
+        throw Refusal(i, "unexpected argument '" + a + "'");
       positional_.push_back(a);
       positionalIndex_.push_back(i);
       continue;
@@ -34,22 +36,30 @@ TCliArgs::TCliArgs(std::vector<std::string> args, std::span<const TOption> optio
     const std::string_view name = std::string_view(a).substr(2);
     const auto option = std::find_if(options.begin(), options.end(),
                                      [&](const TOption& o) { return !o.name.empty() && o.name == name; });
-    if (option == options.end()) throw EUsageError("unknown option " + a);
-    if (Has(name) && !option->repeats) throw EUsageError("option " + a + " given twice");
+    if (option == options.end()) throw Refusal(i, "unknown option " + a);
+    // A switch twice, from send.conf and the command line say, is still the switch.
     if (option->argument.empty()) {
       values_.emplace(name, "");
-    } else {
-      if (i + 1 >= args_.size()) throw EUsageError("option " + a + " needs a value");
-      values_.emplace(name, args_[++i]);
-      repeated_[std::string(name)].push_back(args_[i]);
+      continue;
     }
+    if (Has(name) && !option->repeats) {
+      const std::size_t first = givenAt_.find(name)->second.front();
+      throw Refusal(first < where_.size() && !where_[first].empty() ? first : i,
+                    "option " + a + " given twice");
+    }
+    if (i + 1 >= args_.size()) throw Refusal(i, "option " + a + " needs a value");
+    values_.emplace(name, args_[i + 1]);
+    repeated_[std::string(name)].push_back(args_[i + 1]);
+    givenAt_[std::string(name)].push_back(i);
+    ++i;
   }
   for (const TOption& o : options) {
     if (o.name.empty()) continue;
     if (const auto given = repeated_.find(o.name); given != repeated_.end()) {
-      for (const std::string& value : given->second) Check(o, value);
+      const std::vector<std::size_t>& at = givenAt_.find(o.name)->second;
+      for (std::size_t v = 0; v < given->second.size(); ++v) Check(o, given->second[v], at[v] + 1);
     } else if (!Has(o.name) && !o.byDefault.empty()) {
-      Check(o, defaults_.emplace(o.name, o.byDefault).first->second);
+      Check(o, defaults_.emplace(o.name, o.byDefault).first->second, args_.size());
     }
   }
   std::size_t operand = 0;
@@ -61,7 +71,12 @@ TCliArgs::TCliArgs(std::vector<std::string> args, std::span<const TOption> optio
   }
 }
 
-void TCliArgs::Check(const TOption& option, const std::string& value) {
+EUsageError TCliArgs::Refusal(std::size_t at, const std::string& text) const {
+  if (at < where_.size() && !where_[at].empty()) return EUsageError(where_[at] + ": " + text);
+  return EUsageError(text);
+}
+
+void TCliArgs::Check(const TOption& option, const std::string& value, std::size_t at) {
   const std::string name = "--" + std::string(option.name);
   if (option.range) {
     const TRange range = !option.with.empty() && Has(option.with) ? option.rangeWith : *option.range;
@@ -69,14 +84,14 @@ void TCliArgs::Check(const TOption& option, const std::string& value) {
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
     if (error != std::errc() || end != value.data() + value.size() || number < range.min ||
         number > range.max)
-      throw EUsageError(name + " must be a number " + (range.max == TRange::kNoLimit ? "of " : "from ") +
-                        RangeWords(range) + ", not '" + value + "'");
+      throw Refusal(at, name + " must be a number " + (range.max == TRange::kNoLimit ? "of " : "from ") +
+                            RangeWords(range) + ", not '" + value + "'");
     numbers_.emplace(option.name, number);
   }
   if (!option.choices.empty() &&
       std::find(option.choices.begin(), option.choices.end(), value) == option.choices.end())
-    throw EUsageError(name + " must be " + ChoiceWords(option.choices) + ", not '" + value + "'" +
-                      (option.whyChoices.empty() ? "" : ": " + std::string(option.whyChoices)));
+    throw Refusal(at, name + " must be " + ChoiceWords(option.choices) + ", not '" + value + "'" +
+                          (option.whyChoices.empty() ? "" : ": " + std::string(option.whyChoices)));
 }
 
 const std::string& TCliArgs::Value(std::string_view name) const {

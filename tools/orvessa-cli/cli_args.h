@@ -80,15 +80,19 @@ std::string ChoiceWords(std::span<const std::string> choices);
 // A verb's arguments, read against its declared options.
 class TCliArgs {
  public:
-  // Reads "--name value" pairs, "--name" switches and operands. "--help" in
-  // an option's place ends the reading: HelpAsked, nothing else checked.
-  // Otherwise throws EUsageError, first for what the arguments' order
-  // reaches first: an unknown option, one that does not repeat given twice,
-  // a missing value, an
-  // operand too many; then, in declaration order, for a number outside its
-  // range or a text not among its choices (given or default); last for a
-  // required option or operand that is absent.
-  TCliArgs(std::vector<std::string> args, std::span<const TOption> options);
+  // Reads "--name value" pairs, "--name" switches and operands; a switch
+  // given twice is the switch. "--help" in an option's place ends the
+  // reading: HelpAsked, nothing else checked. Otherwise throws EUsageError,
+  // first for what the arguments' order reaches first: an unknown option, a
+  // valued one that does not repeat given twice, a missing value, an operand
+  // too many; then, in declaration order, for a number outside its range or
+  // a text not among its choices (given or default); last for a required
+  // option or operand that is absent. `where`, when it has an entry for an
+  // argument ("send.conf line 3"), is put before a refusal that argument
+  // brings about; an option given twice is placed by the first entry either
+  // of the two has.
+  TCliArgs(std::vector<std::string> args, std::span<const TOption> options,
+           std::vector<std::string> where = {});
 
   bool HelpAsked() const { return helpAsked_; }
   // Whether --name was given.
@@ -107,12 +111,17 @@ class TCliArgs {
   const std::vector<std::string>& Args() const { return args_; }
 
  private:
-  void Check(const TOption& option, const std::string& value);
+  void Check(const TOption& option, const std::string& value, std::size_t at);
+  // EUsageError of `text`, placed at argument `at` when `where` places it.
+  EUsageError Refusal(std::size_t at, const std::string& text) const;
 
   std::vector<std::string> args_;
+  std::vector<std::string> where_;
   bool helpAsked_ = false;
   std::map<std::string, std::string, std::less<>> values_;  // the first given
   std::map<std::string, std::vector<std::string>, std::less<>> repeated_;
+  // Where each valued option stands in args_, for each of its values.
+  std::map<std::string, std::vector<std::size_t>, std::less<>> givenAt_;
   std::map<std::string, std::string, std::less<>> defaults_;
   std::map<std::string, int, std::less<>> numbers_;
   std::vector<std::string> positional_;

@@ -8,9 +8,9 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 }  // namespace
 
-std::vector<std::string> OptionWords(std::string_view text, std::string_view home, const std::string& file) {
+std::vector<TOptionWord> OptionWords(std::string_view text, std::string_view home, const std::string& file) {
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  std::vector<std::string> words;
+  std::vector<TOptionWord> words;
   int line = 1;
   std::size_t i = 0;
   while (i < text.size()) {
@@ -23,6 +23,7 @@ std::vector<std::string> OptionWords(std::string_view text, std::string_view hom
       continue;
     }
     std::string word;
+    const int starts = line;
     const bool tilde = !home.empty() && text[i] == '~' &&
                        (i + 1 == text.size() || text[i + 1] == '/' || IsBlank(text[i + 1]));
     if (tilde) {
@@ -44,7 +45,7 @@ std::vector<std::string> OptionWords(std::string_view text, std::string_view hom
       word += quoted;
       i = close + 1;
     }
-    words.push_back(std::move(word));
+    words.push_back({std::move(word), starts});
   }
   return words;
 }

@@ -11,6 +11,12 @@
 // and "#" inside a word and are dropped; a backslash is an ordinary
 // character (a Windows path). "~" alone or before "/" at the start of a word
 // is `home`, when that is not empty. A UTF-8 byte-order mark at the start is
-// passed over. Throws EUsageError (cli_args.h) naming `file` and the line of
-// a quote that is never closed.
-std::vector<std::string> OptionWords(std::string_view text, std::string_view home, const std::string& file);
+// passed over. Each word comes with the line it starts on, counted from 1.
+// Throws EUsageError (cli_args.h) naming `file` and the line of a quote that
+// is never closed.
+struct TOptionWord {
+  std::string text;
+  int line = 0;
+  bool operator==(const TOptionWord&) const = default;
+};
+std::vector<TOptionWord> OptionWords(std::string_view text, std::string_view home, const std::string& file);

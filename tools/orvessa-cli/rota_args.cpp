@@ -8,6 +8,8 @@ std::optional<TRota> RotaFromArgs(const TCliArgs& args) {
   if (path == "-" && args.Has("ini") && SettingsPath(args) == "-")
     throw EUsageError("--ini and --rota cannot both read standard input");
   const std::string bytes = ReadInputFile(path);
+  // As for --ini -: an empty pipe is a producer that failed, not a rota of no days.
+  if (path == "-" && bytes.empty()) throw ERunError("standard input is empty: no rota came");
   try {
     return ParseRota(bytes);
   } catch (const ECsvError& e) {

@@ -15,12 +15,17 @@ TDate FromDate(const TCliArgs& args) {
 
 int RunRota(const TCliArgs& args) {
   const TDate from = FromDate(args);
+  // A rota's reader takes four-digit years: write no date it would refuse.
+  const int weeks = *args.Int("weeks");
+  if (!IsRealDate(AddDays(MondayOf(from), weeks * TDutyRoster::kDays - 1)))
+    throw EUsageError("the weeks from " + IsoDateText(MondayOf(from)) +
+                      " run past 9999-12-31, the last day a rota can hold");
   const TCsvEncoding encoding = EncodingNamed(args.Value("encoding"));
   TDutyRoster roster;
   TLinkSettings link;
   LoadCliSettings(args, roster, link);
   std::vector<TCsvLoss> losses;
-  const std::string bytes = RotaTemplate(roster, from, *args.Int("weeks"), encoding, &losses);
+  const std::string bytes = RotaTemplate(roster, from, weeks, encoding, &losses);
   WriteFileAtomically(args.Value("template"), bytes.data(), bytes.size());
   NameLosses("rota", losses);
   return 0;

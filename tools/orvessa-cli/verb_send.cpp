@@ -10,8 +10,6 @@
 #include "link/port_wait.h"
 #include "link/speed_text.h"
 #include "link/upload.h"
-#include "os/io_error.h"
-#include "os/settings_store.h"
 #include "os/stop_signals.h"
 #include "roster/exchange/calendar_date.h"
 #include "tools/orvessa-cli/cli.h"
@@ -183,24 +181,26 @@ int SendToEach(TCliPanel& panel, const TCliArgs& args, const std::optional<TRota
   return 0;
 }
 
-// The arguments with those of --options FILE before them; a missing FILE
-// adds none, so that the scheduled send runs without one.
+// The arguments with those of --options FILE before them, each refusal of
+// one of its words naming the file and the line; a missing FILE adds none,
+// so that the scheduled send runs without one.
 TCliArgs WithOptionsFile(const TCliArgs& given) {
   if (!given.Has("options")) return given;
   const std::string& path = given.Value("options");
-  std::optional<std::string> text;
-  try {
-    text = SystemSettingsStore().ReadFile(path);
-  } catch (const EInOutError& e) {
-    throw ERunError("cannot read " + path + ": " + (e.SystemText().empty() ? e.what() : e.SystemText()));
-  }
+  const std::optional<std::string> text = ReadFileIfAny(path);
   if (!text) return given;
   const char* home = std::getenv("HOME");
-  std::vector<std::string> args = OptionWords(*text, home ? home : "", path);
+  std::vector<std::string> args;
+  std::vector<std::string> where;
+  for (TOptionWord& word : OptionWords(*text, home ? home : "", path)) {
+    args.push_back(std::move(word.text));
+    where.push_back(path + " line " + std::to_string(word.line));
+  }
+  // Read alone first, so that a last option of the file takes no value from the command line.
+  if (TCliArgs(args, kSendVerb.options, where).HelpAsked())
+    throw EUsageError(path + ": --help is no option to keep in a file");
   args.insert(args.end(), given.Args().begin(), given.Args().end());
-  TCliArgs all(std::move(args), kSendVerb.options);
-  if (all.HelpAsked()) throw EUsageError(path + ": --help is no option to keep in a file");
-  return all;
+  return TCliArgs(std::move(args), kSendVerb.options, std::move(where));
 }
 
 int RunSend(const TCliArgs& given) {

@@ -116,6 +116,9 @@ class TMemoryStore final : public TSettingsStore {
     if (it == files.end()) return std::nullopt;
     return it->second;
   }
+  TFileKind KindOf(const std::string& path) override {
+    return files.count(path) ? TFileKind::Regular : TFileKind::None;
+  }
   std::string ReadAtMost(const std::string& path, std::size_t limit) override {
     const std::optional<std::string> bytes = ReadFile(path);
     if (!bytes) throw EInOutError(EInOutError::kFileNotFound);
