@@ -369,6 +369,20 @@ TEST_F(GuideTest, DailySendIsThePackagedOne) {
   }
 }
 
+// The package is installed as README installs it: a fresh system has no
+// package lists, and apt would find no page font to depend on.
+TEST_F(GuideTest, InstallsThePackageAsTheReadmeDoes) {
+  const std::string readme = Slurp(fs::path(ORVESSA_SOURCE_DIR) / "README.md");
+  const std::regex install(R"re((?:^|\n)([^\n`]*apt install \./orvessa_[^\n`]*))re");
+  std::smatch theirs;
+  ASSERT_TRUE(std::regex_search(readme, theirs, install)) << "README installs no package";
+  const std::string guide = Guide();
+  int commands = 0;
+  for (std::sregex_iterator m(guide.begin(), guide.end(), install), end; m != end; ++m, ++commands)
+    EXPECT_EQ((*m)[1].str(), theirs[1].str());
+  EXPECT_GT(commands, 0) << "the guide installs no package";
+}
+
 TEST_F(GuideTest, FileNamesCarryTheVersion) {
   const std::string guide = Guide();
   const std::regex named(R"re(orvessa[-_]([0-9][0-9.]*[0-9])[-_](?:setup\.exe|amd64\.deb))re");
