@@ -33,7 +33,8 @@ run: programs
 
 # The Debian package of the two programs, $(DEB_BUILD)/orvessa_<version>_amd64.deb:
 # Release, with the flags dpkg-buildflags gives for every hardening feature.
-# Ends with the command that installs it (apt needs fresh lists for its dependencies).
+# Ends with the command that installs it as README gives it, run in the folder holding
+# the file (apt needs fresh lists for its dependencies); install-command keeps it for the tests.
 # CPack's archiver reads file names in the locale's encoding, and the guide's is Chinese.
 deb: export DEB_BUILD_MAINT_OPTIONS := hardening=+all
 deb: setup-deb
@@ -44,7 +45,9 @@ deb: setup-deb
 	cd $(DEB_BUILD) && LC_ALL=C.UTF-8 cpack >cpack.out; status=$$?; cat cpack.out; exit $$status
 	@deb=$$(sed -n 's/^CPack: - package: \(.*\) generated\.$$/\1/p' $(DEB_BUILD)/cpack.out); \
 	  sudo=$$([ "$$(id -u)" -eq 0 ] || echo 'sudo '); \
-	  echo "To install it: $${sudo}apt update && $${sudo}apt install $$deb"
+	  echo "$${sudo}apt update && $${sudo}apt install ./$${deb##*/}" >$(DEB_BUILD)/install-command; \
+	  echo "To install it, in the folder holding $${deb##*/} (here $(DEB_BUILD)/):"; \
+	  echo "  $$(cat $(DEB_BUILD)/install-command)"
 
 test: build deb
 	cd $(BUILD) && ctest --output-on-failure -j4
@@ -102,8 +105,11 @@ windows: setup-test $(WINDOWS_BUILD)/build.ninja
 # 使用说明.txt in its own code page. makensis, like CPack, needs a UTF-8 locale
 # for that name; without one it crashes.
 CRLF := sed 's/\r*$$/\r/'
+# The version is project()'s in CMakeLists.txt, which names the installer too.
+VERSION := $(shell sed -n 's/^project.orvessa VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+WINDOWS_ZIP := $(WINDOWS_BUILD)/orvessa-$(VERSION)-windows.zip
 windows-dist: windows
-	rm -rf $(WINDOWS_BUILD)/orvessa-cli-windows.zip $(WINDOWS_BUILD)/orvessa-*-setup.exe $(WINDOWS_BUILD)/dist
+	rm -rf $(WINDOWS_BUILD)/orvessa-*-windows.zip $(WINDOWS_BUILD)/orvessa-*-setup.exe $(WINDOWS_BUILD)/dist
 	mkdir -p $(WINDOWS_BUILD)/dist
 	cp $(addprefix $(WINDOWS_BUILD)/bin/,orvessa.exe orvessa-cli.exe unifont.otf) $(WINDOWS_BUILD)/dist/
 	$(CRLF) packaging/windows/README.txt >$(WINDOWS_BUILD)/dist/README.txt
@@ -111,10 +117,10 @@ windows-dist: windows
 	cat /usr/share/doc/fonts-unifont/copyright /usr/share/common-licenses/GPL-2 | $(CRLF) \
 	  >$(WINDOWS_BUILD)/dist/unifont-LICENSE.txt
 	{ printf '\357\273\277'; $(CRLF) docs/zh/使用说明.md; } >$(WINDOWS_BUILD)/dist/使用说明.txt
-	cd $(WINDOWS_BUILD)/dist && python3 -m zipfile -c ../orvessa-cli-windows.zip * && \
+	cd $(WINDOWS_BUILD)/dist && python3 -m zipfile -c ../$(notdir $(WINDOWS_ZIP)) * && \
 	  for f in *; do printf '$${DIST_FILE} "%s"\n' "$$f"; done >../dist-files.nsh
 	cd $(WINDOWS_BUILD) && LC_ALL=C.UTF-8 makensis -V2 -WX -INPUTCHARSET UTF8 orvessa.nsi
-	@ls $(WINDOWS_BUILD)/orvessa-cli-windows.zip $(WINDOWS_BUILD)/orvessa-*-setup.exe
+	@ls $(WINDOWS_ZIP) $(WINDOWS_BUILD)/orvessa-$(VERSION)-setup.exe
 
 # Every folder the targets above make.
 clean:

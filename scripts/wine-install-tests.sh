@@ -112,7 +112,7 @@ run_install_tests() {
   # marked as UTF-8 in an old DOS code page, as Windows reads it in its own.
   check "the zip's files differ from dist/" \
     sh -c 'python3 -m zipfile -e "$1" "$2" && diff -r "$3" "$2"' sh \
-    "$root/build-windows/orvessa-cli-windows.zip" "$tmp/unzipped" "$dist"
+    "$root/build-windows/orvessa-$version-windows.zip" "$tmp/unzipped" "$dist"
 
   # A fresh install with every part.
   run_setup /TASK

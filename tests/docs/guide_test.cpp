@@ -383,11 +383,16 @@ TEST_F(GuideTest, InstallsThePackageAsTheReadmeDoes) {
   EXPECT_GT(commands, 0) << "the guide installs no package";
 }
 
+// The installer, the zip and the package, each by the name the build gives it.
 TEST_F(GuideTest, FileNamesCarryTheVersion) {
   const std::string guide = Guide();
-  const std::regex named(R"re(orvessa[-_]([0-9][0-9.]*[0-9])[-_](?:setup\.exe|amd64\.deb))re");
+  const std::string version(kOrvessaVersion);
+  const std::regex named(R"re(orvessa[-_.a-z0-9]*[-_](setup\.exe|windows\.zip|amd64\.deb))re");
+  const std::map<std::string, std::string> built = {{"setup.exe", "orvessa-" + version + "-setup.exe"},
+                                                    {"windows.zip", "orvessa-" + version + "-windows.zip"},
+                                                    {"amd64.deb", "orvessa_" + version + "_amd64.deb"}};
   for (std::sregex_iterator m(guide.begin(), guide.end(), named), end; m != end; ++m)
-    EXPECT_EQ((*m)[1].str(), kOrvessaVersion) << m->str();
+    EXPECT_EQ(m->str(), built.at((*m)[1].str()));
 }
 
 }  // namespace

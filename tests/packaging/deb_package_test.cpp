@@ -22,6 +22,36 @@ TEST_F(DebPackageTest, ControlCarriesTheVersionAndComputedDependencies) {
   EXPECT_NE(depends.find("fonts-unifont"), std::string::npos) << depends;
 }
 
+// The description names the way the package runs the daily send, and no
+// other: each way, what the package would ship for it.
+TEST_F(DebPackageTest, DescriptionNamesWhatRunsTheDailySend) {
+  const std::string description = RunMerged("dpkg-deb -f " + Quoted(*deb_) + " Description").out;
+  const TShellRun timers = RunMerged("ls " + Quoted(Root() / "usr/lib/systemd/user") + "/*.timer");
+  const TShellRun cron = RunMerged("ls -d " + Quoted(Root() / "etc") + "/cron*");
+  struct Way {
+    const char* words;
+    bool shipped;
+  };
+  for (const Way way : {Way{"systemd user timer", timers.status == 0}, Way{"cron", cron.status == 0}})
+    EXPECT_EQ(description.find(way.words) != std::string::npos, way.shipped)
+        << way.words << " in " << description;
+}
+
+// make deb ends with README's command, run in the folder holding the
+// package: the file by its own name, not by a path of the build.
+TEST_F(DebPackageTest, MakeDebEndsWithTheInstallCommandReadmeGives) {
+  const std::string readme = Slurp(fs::path(ORVESSA_SOURCE_DIR) / "README.md");
+  const std::string marker = "apt install ./" + deb_->filename().string();
+  const std::size_t at = readme.find(marker);
+  ASSERT_NE(at, std::string::npos) << "README does not install " << deb_->filename();
+  const std::size_t start = readme.rfind('\n', at) + 1;
+  std::string command = readme.substr(start, readme.find('\n', at) - start);
+  // Root needs no sudo, and make deb then gives none.
+  if (::geteuid() == 0)
+    for (std::size_t s; (s = command.find("sudo ")) != std::string::npos;) command.erase(s, 5);
+  EXPECT_EQ(Slurp(deb_->parent_path() / "install-command"), command + "\n");
+}
+
 TEST_F(DebPackageTest, HoldsWhatADesktopAndAShellExpect) {
   for (const char* path :
        {"usr/bin/orvessa", "usr/bin/orvessa-cli", "usr/share/applications/orvessa.desktop",
