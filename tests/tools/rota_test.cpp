@@ -87,10 +87,35 @@ std::string ExpectedDays(const TDates& dates, const std::vector<TRotaDay>& rota)
   return out;
 }
 
-// What follows "days" in show --json's object.
+const std::string kRotaMember = ",\n  \"rota\": ";
+
+// The "days" of show --json's object, up to the "rota" after them.
 std::string DaysOf(const std::string& json) {
   const std::size_t at = json.find("  \"days\": [\n");
-  return at == std::string::npos ? json : json.substr(at, json.size() - at - 2);
+  const std::size_t end = json.find(kRotaMember, at);
+  if (at == std::string::npos || end == std::string::npos) return json;
+  return json.substr(at, end - at) + "\n";
+}
+
+// The "rota" member's value, the last of the object.
+std::string RotaOf(const std::string& json) {
+  const std::size_t at = json.find(kRotaMember);
+  return at == std::string::npos
+             ? json
+             : json.substr(at + kRotaMember.size(), json.size() - at - kRotaMember.size() - 3);
+}
+
+// The "rota" show --json prints for rota.csv: the week asked for, and how
+// many of the rota's rows lie in it.
+std::string ExpectedRota(const TDates& dates, std::size_t rows) {
+  std::string out = "{\"file\": \"rota.csv\", \"week_from\": ";
+  out += JsonString(dates.front());
+  out += ", \"week_to\": ";
+  out += JsonString(dates.back());
+  out += ", \"rows_in_week\": ";
+  out += std::to_string(rows);
+  out += "}";
+  return out;
 }
 
 using RotaTest = CliTest;
@@ -152,6 +177,7 @@ TEST_F(RotaTest, ShowJsonReportsTheWeekEachRotaFileGivesAtAFixedMoment) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(DaysOf(run.out), ExpectedDays(c.dates, c.days));
+    EXPECT_EQ(RotaOf(run.out), ExpectedRota(c.dates, c.days.size()));
   }
 }
 
@@ -321,6 +347,33 @@ TEST_F(RotaTest, ShowLabelsEachDayWithItsDateAndWhereItsLinesCameFrom) {
             "星期日 2027-03-14, from rota.csv row 4\n");
   EXPECT_NE(run.out.find("星期二 2027-03-09, from rota.csv row 3\n  line 1: 二 1\n"), std::string::npos)
       << run.out;
+}
+
+// A week the rota has no row in says so, naming the rota and the week;
+// one it has a row in, or a show without a rota, says nothing of it.
+TEST_F(RotaTest, ShowSaysWhenTheRotaHasNoRowInTheWeek) {
+  WriteFile("rota.csv", kRotaOfTwoDays);
+  WriteSettings(DistinctSettings());
+  struct Case {
+    const char* args;
+    const char* named;  // the rota as the line names it; nullptr: no line
+  };
+  for (const Case c : {Case{"--rota rota.csv --at '2027-03-22 00:00:00'", "rota.csv"},
+                       Case{"--rota - --at '2027-03-28 23:59:59' <rota.csv", "standard input"},
+                       Case{"--rota rota.csv --at '2027-03-14 23:59:59'", nullptr}, Case{"", nullptr}}) {
+    SCOPED_TRACE(c.args);
+    const TRun run = Run(std::string("show ") + c.args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    if (!c.named) {
+      EXPECT_EQ(run.out.find("no row"), std::string::npos) << run.out;
+      continue;
+    }
+    // Between the link settings and the days.
+    std::string said = "\nspeed: 57600\n";
+    said += c.named;
+    said += " has no row in the week 2027-03-22 to 2027-03-28: every day is from zhiban.ini\n星期一 ";
+    EXPECT_NE(run.out.find(said), std::string::npos) << run.out;
+  }
 }
 
 TEST_F(RotaTest, TemplateIsWholeWeeksOfTheSettingsLinesThatShowReadsBack) {

@@ -74,8 +74,21 @@ std::string JsonDays(const TDutyRoster& roster, const std::optional<TRotaWeek>& 
   return out + "  ]";
 }
 
-std::string Json(const TDutyRoster& roster, const TLinkSettings& link, const std::optional<TRotaWeek>& week,
-                 const std::optional<std::string>& error) {
+std::size_t RotaRowsInWeek(const TRotaWeek& week) {
+  std::size_t rows = 0;
+  for (const TRotaDay& day : week.days) rows += day.rotaRow.has_value();
+  return rows;
+}
+
+// The rota and the week it was asked for, and how many of its rows lie there.
+std::string JsonRota(const std::string& name, const TRotaWeek& week) {
+  return "{\"file\": " + JsonString(name) + ", \"week_from\": \"" + IsoDateText(week.days.front().date) +
+         "\", \"week_to\": \"" + IsoDateText(week.days.back().date) +
+         "\", \"rows_in_week\": " + std::to_string(RotaRowsInWeek(week)) + "}";
+}
+
+std::string Json(const TCliArgs& args, const TDutyRoster& roster, const TLinkSettings& link,
+                 const std::optional<TRotaWeek>& week, const std::optional<std::string>& error) {
   std::string out = "{\n";
   out += "  \"port\": " + std::to_string(link.PortNumber()) + ",\n";
   out += "  \"speed_choice\": " + std::to_string(link.SpeedChoice()) + ",\n";
@@ -83,6 +96,7 @@ std::string Json(const TDutyRoster& roster, const TLinkSettings& link, const std
   out += "  \"lines\": " + JsonLines(roster, GbkToUtf8) + ",\n";
   out += "  \"lines_hex\": " + JsonLines(roster, Hex) + ",\n";
   out += "  \"days\": " + JsonDays(roster, week);
+  if (week) out += ",\n  \"rota\": " + JsonRota(InputName(args.Value("rota")), *week);
   if (error) out += ",\n  \"error\": " + JsonString(*error);
   return out + "\n}\n";
 }
@@ -115,7 +129,7 @@ int RunShow(const TCliArgs& args) {
     roster = week->roster;
   }
   if (args.Has("json")) {
-    WriteText(stdout, Json(roster, link, week, error));
+    WriteText(stdout, Json(args, roster, link, week, error));
     if (error) throw ERunError(*error);
     return 0;
   }
@@ -124,6 +138,11 @@ int RunShow(const TCliArgs& args) {
          (link.SpeedChoice() == TLinkSettings::kNoChoice ? std::string("none chosen")
                                                          : GbkToUtf8(link.SpeedText())) +
          "\n";
+  // Otherwise every day would read "from zhiban.ini" with no word of why.
+  if (week && RotaRowsInWeek(*week) == 0)
+    out += InputName(args.Value("rota")) + " has no row in the week " + IsoDateText(week->days.front().date) +
+           " to " + IsoDateText(week->days.back().date) + ": every day is from " +
+           InputName(SettingsPath(args)) + "\n";
   for (int day = 1; day <= TDutyRoster::kDays; ++day) {
     out += kDayTabCaptions[day - 1];
     if (week) out += " " + TextSource(args, week->days[day - 1]);
