@@ -158,6 +158,9 @@ TEST(RosterCsv, EncodingIsToldOrFound) {
       {"valid UTF-8, found", "\xc3\xa9", std::nullopt, "\xa8\xa6"},
       {"ASCII, told UTF-8", "ab", TCsvEncoding::Utf8, "ab"},
       {"ASCII, told GBK", "ab", TCsvEncoding::Gbk, "ab"},
+      // "é" in UTF-8, then 0x81 0x40, "丂" in GBK, whose 0x81 is no UTF-8:
+      // one well-formed character against one stray byte is not mostly UTF-8.
+      {"as much UTF-8 as not, found GBK", "\xc3\xa9\x81\x40", std::nullopt, "\xc3\xa9\x81\x40"},
       // A lone lead byte and one that begins nothing stay as they are.
       {"bytes no GBK character", "\x81 \xff", std::nullopt, "\x81 \xff"},
   };
@@ -220,6 +223,11 @@ TEST(RosterCsv, RefusesBadInputAtItsRowAndColumnAndChangesNothing) {
       // line break: 29 + 2 + 15 + 1 + 6 bytes come before it.
       {"almost UTF-8", kHeader + "1,\"值班\n领导\",\"x,caf\xe9\"\r\n",
        "row 2, column 3: byte 0xE9 at offset 53 is not UTF-8, though most of the file is: save it as UTF-8 "
+       "again, or give --encoding gbk if it is GBK"},
+      // One more well-formed character than stray bytes: 29 + 2 + 4 bytes
+      // come before the stray one.
+      {"one more UTF-8 than not", kHeader + "1,\xc3\xa9\xc3\xa9\x81\x40\r\n",
+       "row 2, column 2: byte 0x81 at offset 35 is not UTF-8, though most of the file is: save it as UTF-8 "
        "again, or give --encoding gbk if it is GBK"},
       // The offset counts the mark.
       {"a mark, then Latin-1", kBom + kHeader + "1,caf\xe9\r\n",
