@@ -75,6 +75,24 @@ TEST_F(PosixFileLockTest, WritersThroughALinkShareTheLockOfTheFileItEndsAt) {
   }
 }
 
+// A lock file another user made, which this one may only read, is waited
+// on as any other: held, the wait ends with the timeout, not unlocked.
+TEST_F(PosixFileLockTest, ALockFileTheUserMayOnlyReadIsWaitedOnWhileItIsHeld) {
+  WriteBytes("zhiban.ini", "3\r\n");
+  WriteBytes("zhiban.ini.lock", "");
+  ASSERT_EQ(::chmod("zhiban.ini.lock", 0444), 0);
+  ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);  // mkdtemp's 0700 would keep another user out
+  const auto held = LockFileForUpdate("zhiban.ini", milliseconds(0));
+  EXPECT_TRUE(AsUnprivilegedUser([] {
+    try {
+      LockFileForUpdate("zhiban.ini", milliseconds(200));
+    } catch (const EFileLockTimeout& e) {
+      if (std::string(e.what()).ends_with("its lock zhiban.ini.lock was not free within 200 ms")) return;
+    }
+    throw std::runtime_error("went on while the lock was held");
+  }));
+}
+
 // A directory the user may not write takes no lock file, and its file can
 // only be rewritten in place, which keeps it: the lock is on the file.
 TEST_F(PosixFileLockTest, WhereNoLockFileCanBeMadeTheFileItselfIsLocked) {
