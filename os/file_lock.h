@@ -4,6 +4,9 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
+
+#include "os/io_error.h"
 
 // The lock that every read-modify-write of a file holds for its whole
 // length, so that no two writers start from the same old content and one of
@@ -34,6 +37,19 @@ class EFileLockTimeout : public std::runtime_error {
   EFileLockTimeout(const std::string& path, const std::string& lockPath, std::chrono::milliseconds wait);
 };
 
+// The lock file (or, where none can be made, the file itself) could be
+// neither opened nor made, or not locked; LockPath() names it (the file when
+// its folder is missing), what() is the EInOutError's.
+class ELockFileError : public EInOutError {
+ public:
+  ELockFileError(const EInOutError& error, std::string lockPath)
+      : EInOutError(error), lockPath_(std::move(lockPath)) {}
+  const std::string& LockPath() const { return lockPath_; }
+
+ private:
+  std::string lockPath_;
+};
+
 // How long a writer waits for another one by default: a save takes
 // milliseconds, so a lock held longer is held by something stuck.
 inline constexpr std::chrono::milliseconds kFileLockWait{5000};
@@ -44,6 +60,7 @@ std::string LockFileName(const std::string& path);
 // Takes the exclusive lock of `path`'s writers (on POSIX, of the file a
 // symbolic link ends at), waiting up to `wait` while another process or
 // another lock of this one holds it. Throws EFileLockTimeout when the wait
-// ends first, EInOutError when the lock file can be neither opened nor made.
+// ends first, ELockFileError when the lock file can be neither opened nor
+// made.
 std::unique_ptr<TFileLock> LockFileForUpdate(const std::string& path,
                                              std::chrono::milliseconds wait = kFileLockWait);

@@ -34,18 +34,24 @@ TUniqueFd OpenNoTerminal(const std::string& path, int flags, mode_t mode = 0) {
 // set to what was opened.
 TUniqueFd OpenLockObject(const std::string& target, std::string& lockPath) {
   lockPath = LockFileName(target);
+  // A missing folder is the file's fault as much as its lock file's: the
+  // file is named then.
+  auto failed = [&](int err) {
+    return ELockFileError(InOutErrorFromErrno(err, TFileDirection::Write),
+                          err == ENOENT || err == ENOTDIR ? target : lockPath);
+  };
   TUniqueFd fd = OpenNoTerminal(lockPath, O_RDWR | O_CREAT, 0666);
   if (fd.IsOpen()) return fd;
   const int err = errno;
-  if (err != EACCES && err != EPERM && err != EROFS) throw InOutErrorFromErrno(err, TFileDirection::Write);
+  if (err != EACCES && err != EPERM && err != EROFS) throw failed(err);
   // A lock file another user made, which this one may only read: flock
   // needs no more.
   fd = OpenNoTerminal(lockPath, O_RDONLY);
   if (fd.IsOpen()) return fd;
-  if (errno != ENOENT) throw InOutErrorFromErrno(errno, TFileDirection::Write);
+  if (errno != ENOENT) throw failed(errno);
   // O_NONBLOCK: a FIFO of that name must not hold the open up.
   fd = OpenNoTerminal(target, O_RDONLY | O_NONBLOCK);
-  if (!fd.IsOpen()) throw InOutErrorFromErrno(err, TFileDirection::Write);
+  if (!fd.IsOpen()) throw failed(err);
   lockPath = target;
   return fd;
 }
@@ -67,7 +73,8 @@ std::unique_ptr<TFileLock> LockFileForUpdate(const std::string& path, std::chron
   for (;;) {
     if (::flock(fd.Get(), LOCK_EX | LOCK_NB) == 0) return std::make_unique<TPosixFileLock>(std::move(fd));
     if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) throw InOutErrorFromErrno(errno, TFileDirection::Write);
+    if (errno != EWOULDBLOCK)
+      throw ELockFileError(InOutErrorFromErrno(errno, TFileDirection::Write), lockPath);
     const auto left = deadline - std::chrono::steady_clock::now();
     if (left <= left.zero()) throw EFileLockTimeout(path, lockPath, wait);
     Pause(std::min<std::chrono::milliseconds>(kPoll, std::chrono::ceil<std::chrono::milliseconds>(left)));

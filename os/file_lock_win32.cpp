@@ -43,14 +43,15 @@ HANDLE OpenLockObject(const std::string& target, std::string& lockPath) {
   HANDLE h = OpenShared(lockName, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
   if (h != INVALID_HANDLE_VALUE) return h;
   const DWORD error = ::GetLastError();
-  if (error != ERROR_ACCESS_DENIED && error != ERROR_WRITE_PROTECT) throw InOutErrorFromWindowsError(error);
+  if (error != ERROR_ACCESS_DENIED && error != ERROR_WRITE_PROTECT)
+    throw ELockFileError(InOutErrorFromWindowsError(error), lockPath);
   // A lock file this user may only read: locking needs no more.
   h = OpenShared(lockName, GENERIC_READ, OPEN_EXISTING);
   if (h != INVALID_HANDLE_VALUE) return h;
   const DWORD second = ::GetLastError();
-  if (second != ERROR_FILE_NOT_FOUND) throw InOutErrorFromWindowsError(second);
+  if (second != ERROR_FILE_NOT_FOUND) throw ELockFileError(InOutErrorFromWindowsError(second), lockPath);
   h = OpenShared(WidePath(target), GENERIC_READ, OPEN_EXISTING);
-  if (h == INVALID_HANDLE_VALUE) throw InOutErrorFromWindowsError(error);
+  if (h == INVALID_HANDLE_VALUE) throw ELockFileError(InOutErrorFromWindowsError(error), lockPath);
   lockPath = target;
   return h;
 }
@@ -71,7 +72,7 @@ std::unique_ptr<TFileLock> LockFileForUpdate(const std::string& path, std::chron
     const auto left = deadline - std::chrono::steady_clock::now();
     if (error != ERROR_LOCK_VIOLATION || left <= left.zero()) {
       ::CloseHandle(h);
-      if (error != ERROR_LOCK_VIOLATION) throw InOutErrorFromWindowsError(error);
+      if (error != ERROR_LOCK_VIOLATION) throw ELockFileError(InOutErrorFromWindowsError(error), lockPath);
       throw EFileLockTimeout(path, lockPath, wait);
     }
     ::Sleep(std::min<DWORD>(kPollMs,

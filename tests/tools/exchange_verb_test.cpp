@@ -159,7 +159,12 @@ TEST_F(ExchangeVerbTest, FileErrorsNameTheFile) {
       {"import --csv - <big.csv", "orvessa-cli import: cannot read standard input: more than 1 MiB\n"},
       {"show --ini big.csv", "orvessa-cli show: cannot read big.csv: more than 1 MiB\n"},
       {"set --ini ro.ini --port 2", "orvessa-cli set: cannot write ro.ini: Permission denied\n"},
+      // The lock file at fault is named, not the settings file it guards.
+      {"set --ini dir.ini --port 2", "orvessa-cli set: cannot write dir.ini.lock: Is a directory\n"},
+      {"import --ini dir.ini --csv week.csv",
+       "orvessa-cli import: cannot write dir.ini.lock: Is a directory\n"},
   };
+  std::filesystem::create_directory(dir_ / "dir.ini.lock");
   WriteFile("ro.ini", "1\r\n");
   std::filesystem::permissions(dir_ / "ro.ini", std::filesystem::perms::owner_read);
   for (const Case& c : cases) {

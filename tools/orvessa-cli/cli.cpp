@@ -122,6 +122,8 @@ std::unique_ptr<TFileLock> LockCliSettings(const TCliArgs& args) {
     return SystemSettingsStore().LockForUpdate(path, kFileLockWait);
   } catch (const EFileLockTimeout& e) {
     throw ERunError(e.what());
+  } catch (const ELockFileError& e) {
+    throw FileError("write", e.LockPath(), e);
   } catch (const EInOutError& e) {
     throw FileError("write", path, e);
   }
