@@ -9,6 +9,7 @@
 
 install_prefix=$root/build-windows/install-prefix
 install_server_pid=
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Orvessa'
 
 # in_install_prefix COMMAND...: runs COMMAND with the prefix's Wine set-up.
 in_install_prefix() {
@@ -26,6 +27,28 @@ stop_install_server() {
   in_install_prefix wineserver -k 2>/dev/null
   end_pid "$install_server_pid"
   install_server_pid=
+}
+
+# without_locale COMMAND...: runs COMMAND with no locale variable set, as a
+# bare system starts it.
+without_locale() {
+  local unset=() name
+  for name in $(compgen -e); do
+    [[ $name == LANG || $name == LANGUAGE || $name == LC_* ]] && unset+=(-u "$name")
+  done
+  env "${unset[@]}" "$@"
+}
+
+# uninstall_from FOLDER: the silent uninstall of the copy in FOLDER (a Unix
+# path), over when the uninstall key is gone: it goes on in a copy of itself,
+# whose last step removes the key.
+uninstall_from() {
+  in_install_prefix wine "$1/uninstall.exe" /S
+  local waited=0
+  while ! not_registered "$uninstall_key" && ((waited < 100)); do
+    sleep 0.2
+    waited=$((waited + 1))
+  done
 }
 
 # user_folders_stay_inside: no folder of the prefix's users is a link.
@@ -96,7 +119,6 @@ run_install_tests() {
   local installed_dir settings_dir
   installed_dir=$(unix_path "$installed")
   settings_dir=$(unix_path "$settings")
-  local key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Orvessa'
   local task_file="$install_prefix/drive_c/windows/system32/tasks/Orvessa daily send"
   run_setup() { in_install_prefix wine "$setup" /S "$@"; }
 
@@ -114,6 +136,21 @@ run_install_tests() {
     sh -c 'python3 -m zipfile -e "$1" "$2" && diff -r "$3" "$2"' sh \
     "$root/build-windows/orvessa-$version-windows.zip" "$tmp/unzipped" "$dist"
 
+  # Without a locale Wine has no Unix name for 使用说明.txt: the install
+  # puts every file in place or fails, having registered nothing.
+  local bare_dir=$install_prefix/drive_c/Bare status
+  in_install_prefix without_locale wine "$setup" /S '/D=C:\Bare'
+  status=$?
+  if ((status == 0)); then
+    check "the install without a locale left out files" diff -r -x uninstall.exe "$dist" "$bare_dir"
+    uninstall_from "$bare_dir"
+  else
+    check "the install without a locale ended with status $status, not 2" test "$status" -eq 2
+    check "the failed install registered itself" not_registered "$uninstall_key"
+  fi
+  check "the install without a locale left its key" not_registered "$uninstall_key"
+  rm -rf "$bare_dir"
+
   # A fresh install with every part.
   run_setup /TASK
   check "the silent install ended with status $?" test $? -eq 0
@@ -121,7 +158,7 @@ run_install_tests() {
     diff -r -x uninstall.exe "$root/build-windows/dist" "$installed_dir"
   check "no uninstaller" test -f "$installed_dir/uninstall.exe"
   local registered
-  registered=$(in_install_prefix wine reg query "$key" 2>/dev/null | tr -d '\r')
+  registered=$(in_install_prefix wine reg query "$uninstall_key" 2>/dev/null | tr -d '\r')
   local value
   # name|type|data, as reg query shows them.
   for value in "DisplayName|REG_SZ|Orvessa" "DisplayVersion|REG_SZ|$version" "Publisher|REG_SZ|Orvessa" \
@@ -168,13 +205,7 @@ run_install_tests() {
     printf 'kept\r\n' >"$installed_dir/$name"
   done
   (cd "$settings_dir" && sha256sum * >"$tmp/settings.sha256")
-  in_install_prefix wine "$installed_dir/uninstall.exe" /S
-  # It goes on in a copy of itself, whose last step removes the key.
-  local waited=0
-  while ! not_registered "$key" && ((waited < 100)); do
-    sleep 0.2
-    waited=$((waited + 1))
-  done
+  uninstall_from "$installed_dir"
   check "the uninstaller left in the folder installed into: $(LC_ALL=C ls "$installed_dir" | tr '\n' ' ')" \
     test "$(LC_ALL=C ls "$installed_dir" | tr '\n' ' ')" == "rota.csv zhiban.ini zhiban.ini.bak "
   # The same files as before, zhiban.ini.lock of the window's save among them.
@@ -185,14 +216,14 @@ run_install_tests() {
     check "the uninstaller left $link" test ! -e "$(unix_path "$link")"
   done
   check "the uninstaller left the scheduled task" test ! -e "$task_file"
-  check "the uninstaller left its key" not_registered "$key"
+  check "the uninstaller left its key" not_registered "$uninstall_key"
 
   # Where schtasks is missing the daily send is skipped; the settings of the
   # copy uninstalled before come along.
   rm "$settings_dir/zhiban.ini" "$install_prefix/drive_c/windows/system32/schtasks.exe"
   run_setup /TASK
   check "the install without schtasks ended with status $?" test $? -eq 0
-  check "no task, yet one recorded" not_registered "$key" /v DailySendTask
+  check "no task, yet one recorded" not_registered "$uninstall_key" /v DailySendTask
   check "the zhiban.ini the uninstaller left was not copied" \
     cmp "$installed_dir/zhiban.ini" "$settings_dir/zhiban.ini"
   check "Wine's menu builder ran (outside the prefix it would reach the desktop)" \
