@@ -52,3 +52,9 @@ void ThrowIfStopped();
 
 // Waits `duration`, or throws EStopped as soon as a signal comes.
 void SleepUnlessStopped(std::chrono::milliseconds duration);
+
+// From now on a write to a pipe or socket whose reader has gone fails with
+// EPIPE, for the writer to report, instead of ending the program silently
+// (SIGPIPE); a program started from here inherits that. Windows has no such
+// signal: nothing to do there.
+void IgnoreBrokenPipes();

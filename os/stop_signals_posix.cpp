@@ -94,3 +94,5 @@ void SleepUnlessStopped(std::chrono::milliseconds duration) {
     PollUnlessStopped(nullptr, 0, static_cast<int>(std::min<long long>(left, 60000)));
   }
 }
+
+void IgnoreBrokenPipes() { ::signal(SIGPIPE, SIG_IGN); }

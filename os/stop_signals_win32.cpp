@@ -71,3 +71,5 @@ void SleepUnlessStopped(std::chrono::milliseconds duration) {
     ThrowIfStopped();
   }
 }
+
+void IgnoreBrokenPipes() {}

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "cli_fixture.h"
+#include "panel_line.h"
 
 namespace {
 
@@ -28,6 +29,38 @@ TEST_F(OutputsTest, StandardOutputThatCannotBeWrittenExitsOne) {
     EXPECT_EQ(run.status, 1) << args;
     EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << args << ": " << run.err;
   }
+}
+
+// Standard output a pipe whose reader has gone, as `orvessa-cli show | true`
+// may leave it: the failed write is said, and the status is 1, not death by
+// SIGPIPE (141).
+TEST_F(OutputsTest, StandardOutputIntoAPipeNobodyReadsExitsOneWithAMessage) {
+  TPanelLine line;
+  for (const std::string& args : std::vector<std::string>{
+           "show", "show --json", "decode expected.bin", "stream --at '2026-12-22 09:05:07' --out -", "help",
+           "--version", "panel --count 1", "send --log --quiet --device " + line.Path()}) {
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    ::close(out[0]);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::dup2(out[1], 1);
+      const std::string command =
+          "cd '" + dir_.string() + "' && exec '" ORVESSA_CLI "' " + args + " 2>stderr.txt";
+      ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(out[1]);
+    int raw = 0;
+    ASSERT_EQ(::waitpid(child, &raw, 0), child);
+    const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    const std::string verb = args.substr(0, args.find(' '));
+    EXPECT_EQ(status, 1) << args;
+    EXPECT_EQ(Slurp("stderr.txt"), "orvessa-cli " + verb + ": cannot write to standard output: Broken pipe\n")
+        << args;
+  }
+  EXPECT_EQ(line.Received().size(), kUploadBytes);
 }
 
 TEST_F(OutputsTest, OutMinusIsStandardOutput) {

@@ -54,6 +54,8 @@ int Flushed(const std::string& verb, int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A closed pipe behind standard output is a failed write (Flushed), not a silent death.
+  IgnoreBrokenPipes();
   // UTF-8, as every text in here: on Windows from the wide command line.
   const std::vector<std::string> arguments = ProgramArguments(argc, argv);
   if (arguments.size() < 2) {

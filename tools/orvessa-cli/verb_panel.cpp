@@ -1,5 +1,7 @@
+#include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -38,9 +40,11 @@ class TSlaveLink {
   std::filesystem::path slave_;
 };
 
+// A panel whose reader has gone ends, its link removed, rather than go on unheard.
 void PrintLine(std::FILE* to, const std::string& line) {
   WriteText(to, line + "\n");
-  std::fflush(to);
+  if (std::fflush(to) != 0 && to == stdout)
+    throw ERunError(std::string("cannot write to standard output: ") + std::strerror(errno));
 }
 
 int RunPanel(const TCliArgs& args) {
