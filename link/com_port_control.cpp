@@ -17,6 +17,24 @@ constexpr std::size_t kAskedAtStart = 3;
 
 std::size_t ValueSize(TComPortCommand command) { return command == TComPortCommand::SetBaudRate ? 4 : 1; }
 
+// Whether the value is a setting of its command that ComPortSettingText
+// names in words; 0, with which a client asks for the value, names none.
+bool Named(const TComPortSetting& setting) {
+  const std::uint32_t v = setting.value;
+  switch (setting.command) {
+    case TComPortCommand::SetBaudRate:
+      return v != 0;
+    case TComPortCommand::SetDataSize:
+      return v >= 5 && v <= 8;
+    case TComPortCommand::SetParity:
+      return v >= 1 && v <= 5;
+    case TComPortCommand::SetStopSize:
+    case TComPortCommand::SetControl:
+      return v >= 1 && v <= 3;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> ComPortRequest(const TComPortSetting& setting) {
@@ -39,10 +57,10 @@ std::string ComPortSettingText(const TComPortSetting& setting) {
     case TComPortCommand::SetBaudRate:
       return n + " bit/s";
     case TComPortCommand::SetDataSize:
-      return n + " data bits";
+      return Named(setting) ? n + " data bits" : "data size " + n;
     case TComPortCommand::SetParity: {
       static const char* const kNames[] = {"", "no", "odd", "even", "mark", "space"};
-      return (v >= 1 && v <= 5 ? std::string(kNames[v]) : "parity " + n) + " parity";
+      return Named(setting) ? std::string(kNames[v]) + " parity" : "parity " + n;
     }
     case TComPortCommand::SetStopSize:
       return v == 1 ? "1 stop bit" : v == 2 ? "2 stop bits" : v == 3 ? "1.5 stop bits" : "stop size " + n;
@@ -59,6 +77,14 @@ bool ComPortConfirms(const TComPortSetting& asked, std::uint32_t answered) {
   if (asked.command == TComPortCommand::SetBaudRate)
     return SpeedWithinTolerance(answered, static_cast<int>(asked.value));
   return answered == asked.value;
+}
+
+std::string ComPortRefusalText(const TComPortSetting& asked, std::uint32_t answered) {
+  const TComPortSetting set{asked.command, answered};
+  if (!Named(set))
+    return "the server refused " + ComPortSettingText(asked) + " (it answered " + ComPortSettingText(set) +
+           ")";
+  return "the server set " + ComPortSettingText(set) + ", not " + ComPortSettingText(asked);
 }
 
 TComPortSession::TComPortSession() {

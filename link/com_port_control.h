@@ -34,12 +34,18 @@ struct TComPortSetting {
 std::vector<std::uint8_t> ComPortRequest(const TComPortSetting& setting);
 
 // The setting in words: "57600 bit/s", "8 data bits", "mark parity",
-// "1 stop bit", "no flow control"; an unknown value by its number.
+// "1 stop bit", "no flow control"; an unknown value by its number: "parity 9".
 std::string ComPortSettingText(const TComPortSetting& setting);
 
 // Whether the server's answer `answered` confirms `asked`: the same value,
 // a speed within 2 % (what the server's UART can divide to).
 bool ComPortConfirms(const TComPortSetting& asked, std::uint32_t answered);
+
+// Why the answer `answered` to `asked` is no confirmation, for a server that
+// gave one: "the server set space parity, not mark parity"; an answer that
+// names no setting of its kind (parity 0) is a refusal: "the server refused
+// mark parity (it answered parity 0)".
+std::string ComPortRefusalText(const TComPortSetting& asked, std::uint32_t answered);
 
 // What a client knows of its conversation with an RFC 2217 server: each
 // option's state, the server's last answer to each command, and whether the

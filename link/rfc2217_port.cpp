@@ -80,9 +80,7 @@ class TRfc2217Port final : public TPanelPort {
       if (!answer)
         throw ELinkError(name_ + ": the server did not confirm " + ComPortSettingText(s) + " within " +
                          std::to_string(WholeSeconds(options_.answerBound)) + " s");
-      if (!ComPortConfirms(s, *answer))
-        throw ELinkError(name_ + ": the server set " + ComPortSettingText({s.command, *answer}) + ", not " +
-                         ComPortSettingText(s));
+      if (!ComPortConfirms(s, *answer)) throw ELinkError(name_ + ": " + ComPortRefusalText(s, *answer));
     }
     speed_ = speed;
     parity_ = parity;
@@ -198,6 +196,15 @@ std::optional<TAddress> ParseAddress(std::string_view device) {
 }  // namespace
 
 bool IsRfc2217Device(std::string_view device) { return device.starts_with(kScheme); }
+
+std::optional<std::string> Rfc2217Server(std::string_view device) {
+  const std::optional<TAddress> address = ParseAddress(device);
+  if (!address) return std::nullopt;
+  std::string host = address->host;
+  for (char& c : host)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return host + ":" + std::to_string(std::stoi(address->port));
+}
 
 TPortOpening OpenRfc2217Device(const std::string& device, const TRfc2217Options& options) {
   auto failure = [&](const std::string& why) { return TPortFailure{TPortFault::Other, device, 0, why}; };

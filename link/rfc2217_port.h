@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,12 @@ struct TRfc2217Options {
 
 // Whether `device` names a network serial server: "rfc2217://HOST:PORT".
 bool IsRfc2217Device(std::string_view device);
+
+// The server that `device` names, as "host:port" with the host in lower
+// case and out of its brackets and the port a plain number (so that
+// "rfc2217://Panel:04000/" and "rfc2217://panel:4000" agree); nullopt when
+// `device` is no rfc2217://HOST:PORT.
+std::optional<std::string> Rfc2217Server(std::string_view device);
 
 // A port on the Telnet COM Port Control server (RFC 2217) at
 // "rfc2217://HOST:PORT" (an IPv6 address in brackets), named by that text.

@@ -1,10 +1,14 @@
 #include "os/device_posix.h"
+#include "os/device_identity.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+
+#include <filesystem>
+#include <system_error>
 
 TUniqueFd OpenDeviceFd(const std::string& path, int flags) {
   int fd;
@@ -43,4 +47,14 @@ TUniqueFd OpenPseudoTerminalMaster(std::string& slavePath) {
   }
   slavePath = path;
   return master;
+}
+
+std::string DeviceIdentity(const std::string& device) {
+  struct stat st {};
+  if (::stat(device.c_str(), &st) == 0)
+    return S_ISCHR(st.st_mode) ? "character device " + std::to_string(st.st_rdev)
+                               : "file " + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(device, error);
+  return "name " + (error ? std::filesystem::path(device) : absolute).lexically_normal().string();
 }

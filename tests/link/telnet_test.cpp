@@ -74,23 +74,58 @@ TEST(ComPortSetting, RequestsCarryTheValueWithFFDoubledAndAnswersConfirmOrName) 
     std::uint32_t answered;
     bool confirms;
     const char* answerText;
+    const char* refusal;  // when it does not confirm
   };
   const Case cases[] = {
-      {{C::SetBaudRate, 57600}, 57600, true, "57600 bit/s"},
-      {{C::SetBaudRate, 57600}, 57000, true, "57000 bit/s"},  // within 2 %
-      {{C::SetBaudRate, 57600}, 56000, false, "56000 bit/s"},
-      {{C::SetBaudRate, 57600}, 38400, false, "38400 bit/s"},
-      {{C::SetDataSize, 8}, 7, false, "7 data bits"},
-      {{C::SetStopSize, 1}, 2, false, "2 stop bits"},
-      {{C::SetControl, kComPortNoFlowControl}, 3, false, "hardware flow control"},
-      {{C::SetParity, kComPortMarkParity}, kComPortMarkParity, true, "mark parity"},
-      {{C::SetParity, kComPortMarkParity}, kComPortSpaceParity, false, "space parity"},
-      {{C::SetParity, kComPortSpaceParity}, 1, false, "no parity"},
-      {{C::SetParity, kComPortSpaceParity}, 9, false, "parity 9 parity"},
+      {{C::SetBaudRate, 57600}, 57600, true, "57600 bit/s", ""},
+      {{C::SetBaudRate, 57600}, 57000, true, "57000 bit/s", ""},  // within 2 %
+      {{C::SetBaudRate, 57600}, 56000, false, "56000 bit/s", "the server set 56000 bit/s, not 57600 bit/s"},
+      {{C::SetBaudRate, 57600}, 0, false, "0 bit/s", "the server refused 57600 bit/s (it answered 0 bit/s)"},
+      {{C::SetDataSize, 8}, 7, false, "7 data bits", "the server set 7 data bits, not 8 data bits"},
+      {{C::SetDataSize, 8},
+       0,
+       false,
+       "data size 0",
+       "the server refused 8 data bits (it answered data size 0)"},
+      {{C::SetStopSize, 1}, 2, false, "2 stop bits", "the server set 2 stop bits, not 1 stop bit"},
+      {{C::SetControl, kComPortNoFlowControl},
+       3,
+       false,
+       "hardware flow control",
+       "the server set hardware flow control, not no flow control"},
+      {{C::SetControl, kComPortNoFlowControl},
+       0,
+       false,
+       "flow control 0",
+       "the server refused no flow control (it answered flow control 0)"},
+      {{C::SetParity, kComPortMarkParity}, kComPortMarkParity, true, "mark parity", ""},
+      {{C::SetParity, kComPortMarkParity},
+       kComPortSpaceParity,
+       false,
+       "space parity",
+       "the server set space parity, not mark parity"},
+      {{C::SetParity, kComPortSpaceParity},
+       1,
+       false,
+       "no parity",
+       "the server set no parity, not space parity"},
+      {{C::SetParity, kComPortMarkParity},
+       0,
+       false,
+       "parity 0",
+       "the server refused mark parity (it answered parity 0)"},
+      {{C::SetParity, kComPortSpaceParity},
+       9,
+       false,
+       "parity 9",
+       "the server refused space parity (it answered parity 9)"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ComPortConfirms(c.asked, c.answered), c.confirms) << c.answerText;
     EXPECT_EQ(ComPortSettingText({c.asked.command, c.answered}), c.answerText);
+    if (!c.confirms) {
+      EXPECT_EQ(ComPortRefusalText(c.asked, c.answered), c.refusal);
+    }
   }
 }
 

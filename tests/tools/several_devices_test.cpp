@@ -54,11 +54,29 @@ TEST_F(SeveralDevicesTest, AServerThatClosesMidUploadLeavesTheOtherDeviceWhole) 
   EXPECT_EQ(line.Received(), Slurp("stream.bin"));
 }
 
+// One device named twice, under one name or two, is sent to once at most:
+// it is a bad argument before anything is sent.
 TEST_F(SeveralDevicesTest, TheSameDeviceTwiceIsABadArgument) {
   TPanelLine line(300);
-  const TRun run = Run("send --device " + line.Path() + " --device " + line.Path());
-  EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err.rfind("orvessa-cli send: --device " + line.Path() + " given twice\nusage:", 0), 0u)
-      << run.err;
+  std::filesystem::create_symlink(line.Path(), dir_ / "com1");
+  struct Case {
+    std::string first;
+    std::string second;
+    std::string message;  // after "orvessa-cli send: "
+  };
+  const Case cases[] = {
+      {line.Path(), line.Path(), "--device " + line.Path() + " given twice"},
+      {line.Path(), "com1", "--device com1 names the same device as --device " + line.Path()},
+      {"./com1", "com1", "--device com1 names the same device as --device ./com1"},
+      {"./missing", "missing", "--device missing names the same device as --device ./missing"},
+      {"rfc2217://Panel:4000", "rfc2217://panel:4000/",
+       "--device rfc2217://panel:4000/ names the same device as --device rfc2217://Panel:4000"},
+      {"", line.Path(), "--device must name a device or rfc2217://HOST:PORT, not ''"},
+  };
+  for (const Case& c : cases) {
+    const TRun run = Run("send --device '" + c.first + "' --device '" + c.second + "'");
+    EXPECT_EQ(run.status, 2) << c.first << " " << c.second;
+    EXPECT_EQ(run.err.rfind("orvessa-cli send: " + c.message + "\nusage:", 0), 0u) << run.err;
+  }
   EXPECT_EQ(line.Received(), "");
 }

@@ -3,8 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <set>
+#include <map>
 
+#include "link/device_key.h"
 #include "link/device_opening.h"
 #include "link/parallel_upload.h"
 #include "link/port_wait.h"
@@ -209,9 +210,14 @@ int RunSend(const TCliArgs& given) {
   const TStopSignals stopSignals;
   const TCliArgs args = WithOptionsFile(given);
   const std::vector<std::string> devices = args.Values("device");
-  std::set<std::string> seen;
-  for (const std::string& device : devices)
-    if (!seen.insert(device).second) throw EUsageError("--device " + device + " given twice");
+  std::map<std::string, std::string> seen;  // each device's key, and its name as first given
+  for (const std::string& device : devices) {
+    if (device.empty()) throw EUsageError("--device must name a device or rfc2217://HOST:PORT, not ''");
+    const auto [first, fresh] = seen.emplace(DeviceKey(device), device);
+    if (fresh) continue;
+    if (first->second == device) throw EUsageError("--device " + device + " given twice");
+    throw EUsageError("--device " + device + " names the same device as --device " + first->second);
+  }
   const std::chrono::milliseconds parityPause(*args.Int("parity-pause"));
   const std::optional<TRota> rota = RotaFromArgs(args);
   TCliPanel panel = LoadCliPanel(args);
