@@ -11,6 +11,7 @@ constexpr std::uint8_t kServerReply = 100;
 // The server's requests to hold back and to go on, as it sends them.
 constexpr std::uint8_t kFlowControlSuspend = 8 + kServerReply;
 constexpr std::uint8_t kFlowControlResume = 9 + kServerReply;
+constexpr std::uint8_t kNotifyLineState = 6 + kServerReply;
 // A subnegotiation longer than any answer is no answer; it is not kept.
 constexpr std::size_t kLongestKept = 16;
 constexpr std::size_t kAskedAtStart = 3;
@@ -31,6 +32,8 @@ bool Named(const TComPortSetting& setting) {
     case TComPortCommand::SetStopSize:
     case TComPortCommand::SetControl:
       return v >= 1 && v <= 3;
+    case TComPortCommand::SetLineStateMask:
+      return true;
   }
   return false;
 }
@@ -69,6 +72,8 @@ std::string ComPortSettingText(const TComPortSetting& setting) {
              : v == 2 ? "XON/XOFF flow control"
              : v == 3 ? "hardware flow control"
                       : "flow control " + n;
+    case TComPortCommand::SetLineStateMask:
+      return "line state mask " + n;
   }
   return n;
 }
@@ -181,7 +186,11 @@ void TComPortSession::HearSubnegotiation() {
   const std::uint8_t code = sub_[1];
   if (code == kFlowControlSuspend) suspended_ = true;
   if (code == kFlowControlResume) suspended_ = false;
-  if (code <= kServerReply || code > kServerReply + 5) return;
+  if (code == kNotifyLineState && sub_.size() == 3)
+    transmitterEmpty_ = (sub_[2] & kLineStateTransmitterEmpty) != 0;
+  const bool answer = (code > kServerReply && code <= kServerReply + 5) ||
+                      code == kServerReply + static_cast<std::uint8_t>(TComPortCommand::SetLineStateMask);
+  if (!answer) return;
   const auto command = static_cast<TComPortCommand>(code - kServerReply);
   if (sub_.size() != 2 + ValueSize(command)) return;
   std::uint32_t value = 0;

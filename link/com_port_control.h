@@ -19,7 +19,14 @@ enum class TComPortCommand : std::uint8_t {
   SetParity = 3,    // 1 none, 2 odd, 3 even, 4 mark, 5 space
   SetStopSize = 4,  // 1 one, 2 two, 3 one and a half
   SetControl = 5,   // 1 no flow control
+  // Which changes of the line's state the server tells (NOTIFY-LINESTATE),
+  // as bits of the state; the server answers with the mask it took.
+  SetLineStateMask = 10,
 };
+
+// The bit of the line's state that says the UART has sent its last bit
+// ("transmit shift register empty").
+inline constexpr std::uint32_t kLineStateTransmitterEmpty = 0x40;
 
 inline constexpr std::uint32_t kComPortMarkParity = 4;
 inline constexpr std::uint32_t kComPortSpaceParity = 5;
@@ -78,6 +85,12 @@ class TComPortSession {
   // once it has come.
   std::optional<std::uint32_t> Answer(TComPortCommand command) const;
 
+  // Whether the line's state the server told last (NOTIFY-LINESTATE) has
+  // its transmitter empty; false before it told any, and after
+  // ForgetLineState until it tells again.
+  bool TransmitterEmpty() const { return transmitterEmpty_; }
+  void ForgetLineState() { transmitterEmpty_ = false; }
+
  private:
   enum class TRead { Data, Iac, Verb, Sub, SubIac };
 
@@ -90,7 +103,8 @@ class TComPortSession {
   std::vector<std::uint8_t> replies_;
   TRead read_ = TRead::Data;
   std::uint8_t verb_ = 0;
-  std::vector<std::uint8_t> sub_;  // a subnegotiation so far, after IAC SB
-  std::optional<std::uint32_t> answers_[6];
+  std::vector<std::uint8_t> sub_;             // a subnegotiation so far, after IAC SB
+  std::optional<std::uint32_t> answers_[11];  // by command
   bool suspended_ = false;
+  bool transmitterEmpty_ = false;
 };

@@ -26,6 +26,7 @@ std::vector<TTargetResult> PlayOnEveryTarget(const TUploadSteps& steps, int spee
           const std::lock_guard lock(reporting);
           if (events.progress) events.progress(i, sent, total);
         });
+        result.deliveryConfirmed = opening.port->DeliveryConfirmed();
         ClosePanelPort(opening.port);
         result.done = true;
       }

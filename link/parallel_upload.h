@@ -21,6 +21,7 @@ struct TUploadTarget {
 // How the upload to one target ended.
 struct TTargetResult {
   bool done = false;
+  bool deliveryConfirmed = false;           // when done: TPanelPort::DeliveryConfirmed
   std::optional<TPortFailure> portFailure;  // when its port did not open
   std::string error;                        // what else stopped it: the error's message
   int stopSignal = 0;                       // when that was a stop signal (EStopped)

@@ -59,6 +59,9 @@ class TRfc2217Port final : public TPanelPort {
     const TComPortSetting paritySetting{TComPortCommand::SetParity,
                                         parity == TParity::Mark ? kComPortMarkParity : kComPortSpaceParity};
     std::vector<TComPortSetting> settings;
+    // Asked first, so that its answer, if any, comes before the settings'.
+    const TComPortSetting mask{TComPortCommand::SetLineStateMask, kLineStateTransmitterEmpty};
+    if (speed_ == 0) Queue(session_.Ask(mask));
     if (speed != speed_)
       settings.push_back({TComPortCommand::SetBaudRate, static_cast<std::uint32_t>(speed)});
     if (speed_ == 0) {
@@ -82,6 +85,10 @@ class TRfc2217Port final : public TPanelPort {
                          std::to_string(WholeSeconds(options_.answerBound)) + " s");
       if (!ComPortConfirms(s, *answer)) throw ELinkError(name_ + ": " + ComPortRefusalText(s, *answer));
     }
+    if (speed_ == 0) {
+      const std::optional<std::uint32_t> taken = session_.Answer(mask.command);
+      tellsEmpty_ = taken && (*taken & kLineStateTransmitterEmpty) != 0;
+    }
     speed_ = speed;
     parity_ = parity;
   }
@@ -91,6 +98,7 @@ class TRfc2217Port final : public TPanelPort {
     const auto start = TClock::now();
     const milliseconds bound = DrainBound(bytes.size(), speed_);
     Queue(TelnetData(bytes, session_.BinaryOut()));
+    session_.ForgetLineState();
     Guarded([&] {
       if (!PumpUntil(start + bound, [&] { return outbox_.empty(); })) Stuck(bound);
     });
@@ -110,7 +118,16 @@ class TRfc2217Port final : public TPanelPort {
       if (!taken) Stuck(bound);
     });
     SleepUntil(lineFreeAt_);
+    if (!unsettled_) return;
+    // Only the server knows when its UART is empty, and only it can say so.
+    const bool told =
+        tellsEmpty_ && Guarded([&] {
+          return PumpUntil(TClock::now() + options_.answerBound, [&] { return session_.TransmitterEmpty(); });
+        });
+    if (!told) confirmed_ = false;
   }
+
+  bool DeliveryConfirmed() const override { return confirmed_; }
 
   const std::string& Name() const override { return name_; }
 
@@ -128,9 +145,9 @@ class TRfc2217Port final : public TPanelPort {
 
   // Runs `pump`; a failed connection becomes the port's write error.
   template <typename F>
-  void Guarded(F&& pump) {
+  auto Guarded(F&& pump) -> decltype(pump()) {
     try {
-      pump();
+      return pump();
     } catch (const ENetError& e) {
       throw ELinkError("Cannot write to " + name_ + ": " + e.what());
     }
@@ -170,6 +187,8 @@ class TRfc2217Port final : public TPanelPort {
   std::optional<TParity> parity_;
   TClock::time_point lineFreeAt_{};  // when the line may have sent what was written
   bool unsettled_ = false;           // written since the last settings
+  bool tellsEmpty_ = false;          // the server took the mask for an empty transmitter
+  bool confirmed_ = true;            // every drain heard it say so
 };
 
 struct TAddress {

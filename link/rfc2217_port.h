@@ -8,13 +8,19 @@
 #include "link/serial_port.h"
 
 // What is known of the servers, and what follows from it:
-// - A server answers each setting with the value it has set; that answer is
-//   the only confirmation there is. ser2net, for one, applies a new parity
-//   at once, also while bytes written before it are still in its UART, and
-//   the protocol has no way to ask whether they have left. So before a
-//   parity change the port waits until the server has acknowledged every
-//   byte and their line time plus a pause has passed since they were handed
-//   over; a server slow to drain its UART needs a longer pause.
+// - A server answers each setting with the value it has set. ser2net, for
+//   one, applies a new parity at once, also while bytes written before it
+//   are still in its UART, and the protocol has no way to ask whether they
+//   have left. So before a parity change the port waits until the server
+//   has acknowledged every byte and their line time plus a pause has passed
+//   since they were handed over; a server slow to drain its UART needs a
+//   longer pause.
+// - A server that takes SET-LINESTATE-MASK for "transmitter empty" tells
+//   when its UART has sent the last bit; the port then also waits for that
+//   word, within the answer bound, before a parity change and in Drain.
+//   Without it the delivery is not confirmed (DeliveryConfirmed). ser2net
+//   4.3 answers the mask with NOTIFY-LINESTATE 0 instead of taking it, and
+//   tells nothing after.
 // - ser2net flushes the line's output when the connection closes: the
 //   port's Drain waits as long as the line needs for what was written.
 // - A server that does not do binary transmission takes a CR as the start
@@ -51,5 +57,8 @@ std::optional<std::string> Rfc2217Server(std::string_view device);
 // confirm mark parity within 3 s". Write doubles every 0xFF byte, as Telnet
 // requires, and fails when the server closes the connection or takes
 // nothing within the drain bound. Drain returns once the server has
-// acknowledged every byte and their line time has passed.
+// acknowledged every byte and their line time has passed, and, from a server
+// that took the line-state mask, once it has told its transmitter empty or
+// options.answerBound has passed; DeliveryConfirmed says whether every
+// Drain heard that word.
 TPortOpening OpenRfc2217Device(const std::string& device, const TRfc2217Options& options = {});

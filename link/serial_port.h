@@ -38,6 +38,11 @@ class TPanelPort {
   // with no output queue of its own (a test's fake) has nothing to wait for.
   virtual void Drain() {}
 
+  // Whether every Drain so far knew that the bytes had left the line: a
+  // local port's does; a network server's only when the server told that
+  // its transmitter was empty (TRfc2217Port).
+  virtual bool DeliveryConfirmed() const { return true; }
+
   // "com1" for a numbered port, the device path for a named one.
   virtual const std::string& Name() const = 0;
 

@@ -25,8 +25,10 @@ TUploadResult SendWeekToPanel(const TRosterAt& rosterAt, const TLinkSettings& li
   const TClockReading clock = services.readClock();
   const TUploadSteps steps = UploadSteps(rosterAt(clock), canvas, clock);
   PlayUploadSteps(steps, *port, speed, services.pause, progress);
+  TUploadResult done;
+  done.deliveryConfirmed = port->DeliveryConfirmed();
   ClosePanelPort(port);
-  return {};
+  return done;
 }
 
 std::string ComErrorWithReason(const TPortFailure& failure) {

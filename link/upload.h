@@ -18,6 +18,9 @@ enum class TUploadStatus { Done, ComError };
 struct TUploadResult {
   TUploadStatus status = TUploadStatus::Done;
   TPortFailure portFailure;  // for ComError
+  // For Done: whether the port knew the bytes had left its line
+  // (TPanelPort::DeliveryConfirmed); a network server may not say.
+  bool deliveryConfirmed = true;
 };
 
 // The failure text of a port that cannot be opened: all the window shows.

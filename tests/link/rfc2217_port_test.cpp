@@ -56,8 +56,9 @@ TEST(Rfc2217Port, SettingsComeFirstThenEachParityChangeWaitsForTheBytesBeforeIt)
   port.Drain();
   port.Close();
 
-  EXPECT_EQ(SettingsAndData(server), (std::vector<std::string>{"set 1 57600", "set 2 8", "set 4 1", "set 5 1",
-                                                               "set 3 4", "data 1", "set 3 5", "data 3000"}));
+  EXPECT_EQ(SettingsAndData(server),
+            (std::vector<std::string>{"set 10 64", "set 1 57600", "set 2 8", "set 4 1", "set 5 1", "set 3 4",
+                                      "data 1", "set 3 5", "data 3000"}));
   // The space parity waited for the address byte's line time and the pause.
   const std::vector<TFakeComPortServer::TEvent> events = server.Events();
   auto at = [&](const std::string& what) {
@@ -105,8 +106,67 @@ TEST(Rfc2217Port, OnlyWhatChangedIsAskedForAgain) {
   opening.port->ApplyLineSettings(19200, TParity::Mark);
   opening.port->ApplyLineSettings(19200, TParity::Space);
   opening.port->Close();
-  EXPECT_EQ(SettingsAndData(server), (std::vector<std::string>{"set 1 9600", "set 2 8", "set 4 1", "set 5 1",
-                                                               "set 3 4", "set 1 19200", "set 3 5"}));
+  EXPECT_EQ(SettingsAndData(server),
+            (std::vector<std::string>{"set 10 64", "set 1 9600", "set 2 8", "set 4 1", "set 5 1", "set 3 4",
+                                      "set 1 19200", "set 3 5"}));
+}
+
+// The port asks to be told when the server's transmitter is empty; a server
+// that tells it has the parity change and the end wait for its word, and
+// only its word confirms the delivery.
+TEST(Rfc2217Port, AServerThatTellsItsTransmitterEmptyIsWaitedForAndConfirms) {
+  using TLineState = TBehaviour::TLineState;
+  struct Case {
+    const char* name;
+    TLineState lineState;
+    bool confirmed;
+  };
+  const Case cases[] = {
+      {"ignores the mask", TLineState::Ignored, false},
+      {"takes the mask, never tells", TLineState::Taken, false},
+      {"tells", TLineState::Told, true},
+  };
+  constexpr milliseconds kUart{
+      150};  // far beyond the bytes' line time and the pause, within the answer bound
+  for (const Case& c : cases) {
+    TBehaviour behaviour;
+    behaviour.lineState = c.lineState;
+    behaviour.emptyAfter = kUart;
+    TFakeComPortServer server(behaviour);
+    const TRfc2217Options options = QuickOptions();
+    TPortOpening opening = OpenRfc2217Device(server.Device(), options);
+    ASSERT_TRUE(opening) << PortFailureText(opening.failure);
+    TPanelPort& port = *opening.port;
+    const auto start = TClock::now();
+    port.ApplyLineSettings(115200, TParity::Mark);
+    const std::uint8_t address = 0x01;
+    port.Write({&address, 1});
+    port.ApplyLineSettings(115200, TParity::Space);
+    const std::vector<std::uint8_t> data(100, 0x5A);
+    port.Write(data);
+    port.Drain();
+    const milliseconds took = Since(start);
+    EXPECT_EQ(port.DeliveryConfirmed(), c.confirmed) << c.name;
+    port.Close();
+
+    const std::vector<std::string> names = server.EventNames();
+    const auto told = std::count(names.begin(), names.end(), "told empty");
+    if (c.lineState == TLineState::Told) {
+      // Told after each run of data, and the space parity asked for only then.
+      EXPECT_EQ(told, 2) << c.name;
+      const auto space = std::find(names.begin(), names.end(), "set 3 5");
+      const auto firstTold = std::find(names.begin(), names.end(), "told empty");
+      EXPECT_LT(firstTold, space) << c.name;
+      EXPECT_GE(took, 2 * kUart) << c.name;
+    } else {
+      EXPECT_EQ(told, 0) << c.name;
+    }
+    // A server that took the mask and says nothing costs each wait its answer bound, no more.
+    const milliseconds bound = c.lineState == TLineState::Taken  ? 2 * options.answerBound
+                               : c.lineState == TLineState::Told ? 2 * kUart
+                                                                 : milliseconds(0);
+    EXPECT_LT(took, bound + milliseconds(1000)) << c.name;
+  }
 }
 
 TEST(Rfc2217Port, DataWaitsWhileTheServerAsksToHoldBack) {

@@ -30,6 +30,13 @@ struct TFakeComPortBehaviour {
   // hold back (FLOWCONTROL-SUSPEND) for this long.
   std::optional<std::pair<std::uint8_t, std::uint32_t>> suspendAfter;
   std::chrono::milliseconds suspendFor{0};
+  // SET-LINESTATE-MASK: ignored (as by a server that does not tell its
+  // line's state), taken (answered, but nothing is told), or taken and
+  // "transmitter empty" told (NOTIFY-LINESTATE) `emptyAfter` after each
+  // run of data bytes came, as though its UART took that long.
+  enum class TLineState { Ignored, Taken, Told };
+  TLineState lineState = TLineState::Ignored;
+  std::chrono::milliseconds emptyAfter{0};
 };
 
 // A Telnet COM Port Control server (RFC 2217) on 127.0.0.1, in a thread of
@@ -40,7 +47,8 @@ class TFakeComPortServer {
   using TBehaviour = TFakeComPortBehaviour;
 
   // One thing the client did, in order: "set 3 4" (SET-PARITY mark),
-  // "data N" (N data bytes in a row), "WILL 44", "DO 0".
+  // "data N" (N data bytes in a row), "WILL 44", "DO 0"; and "told empty"
+  // when the server told its transmitter empty.
   struct TEvent {
     std::string what;
     std::chrono::steady_clock::time_point at;
@@ -108,21 +116,30 @@ class TFakeComPortServer {
   void Talk() {
     constexpr auto kNever = std::chrono::steady_clock::time_point::max();
     auto resumeAt = kNever;
+    auto emptyAt = kNever;
     while (!stop_) {
       if (std::chrono::steady_clock::now() >= resumeAt) {
         Send({255, 250, 44, 109, 255, 240});  // FLOWCONTROL-RESUME
         resumeAt = kNever;
+      }
+      if (std::chrono::steady_clock::now() >= emptyAt) {
+        Send({255, 250, 44, 106, 0x60, 255, 240});  // NOTIFY-LINESTATE: both transmit registers empty
+        Record("told empty");
+        emptyAt = kNever;
       }
       pollfd p{client_, POLLIN, 0};
       if (::poll(&p, 1, 10) != 1) continue;
       std::uint8_t buf[4096];
       const ssize_t n = ::recv(client_, buf, sizeof buf, 0);
       if (n <= 0) return;
+      const std::size_t dataBefore = DataSize();
       for (ssize_t i = 0; i < n; ++i) {
         const std::optional<std::uint32_t> suspended = Hear(buf[i]);
         if (suspended) resumeAt = std::chrono::steady_clock::now() + behaviour_.suspendFor;
         if (data_.size() >= behaviour_.closeAfterData) return;
       }
+      if (behaviour_.lineState == TBehaviour::TLineState::Told && DataSize() > dataBefore)
+        emptyAt = std::chrono::steady_clock::now() + behaviour_.emptyAfter;
     }
   }
 
@@ -189,6 +206,7 @@ class TFakeComPortServer {
     std::uint32_t value = 0;
     for (std::size_t i = 2; i < sub_.size(); ++i) value = value << 8 | sub_[i];
     Record("set " + std::to_string(command) + " " + std::to_string(value));
+    if (command == 10 && behaviour_.lineState == TBehaviour::TLineState::Ignored) return std::nullopt;
     const std::optional<std::uint32_t> answer =
         behaviour_.answer ? behaviour_.answer(command, value) : std::optional<std::uint32_t>(value);
     if (!answer) return std::nullopt;
@@ -202,6 +220,11 @@ class TFakeComPortServer {
     if (behaviour_.suspendAfter != std::pair(command, value)) return std::nullopt;
     Send({255, 250, 44, 108, 255, 240});  // FLOWCONTROL-SUSPEND
     return value;
+  }
+
+  std::size_t DataSize() {
+    std::lock_guard lock(mutex_);
+    return data_.size();
   }
 
   void AddData(std::uint8_t b) {

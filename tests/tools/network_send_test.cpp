@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "fake_com_port_server.h"
+#include "panel_line.h"
 #include "virtual_panel_fixture.h"
 
 namespace fs = std::filesystem;
@@ -177,10 +178,12 @@ TEST_F(NetworkSendTest, Ser2netCarriesTheWeekWithTheAddressByteAloneUnderMarkPar
   ASSERT_TRUE(ser2net.Ready()) << "ser2net (scripts/setup.sh test installs it): " << Slurp("ser2net.txt");
 
   const auto start = TClock::now();
-  const TRun send = Run("send --device " + ser2net.Device());
+  const TRun send = Run("send --log --device " + ser2net.Device());
   const auto took = TClock::now() - start;
   ASSERT_EQ(send.status, 0) << send.err;
   EXPECT_EQ(send.err, "");
+  // ser2net, over a pseudo-terminal at least, does not tell when its line is empty.
+  EXPECT_TRUE(send.out.ends_with(" s; delivery not confirmed by the server\n")) << send.out;
   // The line time of 16,136 bytes at 115200 bit/s is 1.5 s; the send waits for it.
   EXPECT_GE(took, milliseconds(1540));
   EXPECT_LT(took, seconds(5));
@@ -299,4 +302,38 @@ TEST_F(NetworkSendTest, ParityPauseLengthensTheWaitBeforeSpaceParity) {
       tooShort.err.rfind("orvessa-cli send: --parity-pause must be a number from 10 to 10000, not '5'\n", 0),
       0u)
       << tooShort.err;
+}
+
+// Only a server that tells its transmitter empty confirms the delivery; the
+// lines that say "sent" say so of the others.
+TEST_F(NetworkSendTest, TheSentLineSaysWhenTheServerDidNotConfirmTheDelivery) {
+  using TLineState = TFakeComPortBehaviour::TLineState;
+  for (const TLineState state : {TLineState::Ignored, TLineState::Told}) {
+    const bool confirms = state == TLineState::Told;
+    TFakeComPortBehaviour behaviour;
+    behaviour.lineState = state;
+    behaviour.emptyAfter = milliseconds(20);
+    TFakeComPortServer server(behaviour);
+    const TRun one = Run("send --log --device " + server.Device());
+    ASSERT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(one.out.find("not confirmed") == std::string::npos, confirms) << one.out;
+    EXPECT_TRUE(one.out.ends_with(confirms ? " s\n" : " s; delivery not confirmed by the server\n"))
+        << one.out;
+
+    TFakeComPortServer again(behaviour);
+    TPanelLine line;
+    const TRun both = Run("send --log --device " + again.Device() + " --device " + line.Path());
+    ASSERT_EQ(both.status, 0) << both.err;
+    std::istringstream lines(both.out);
+    std::string serverLine, lineLine, logLine;
+    std::getline(lines, serverLine);
+    std::getline(lines, lineLine);
+    std::getline(lines, logLine);
+    EXPECT_EQ(serverLine.ends_with(" s, delivery not confirmed by the server"), !confirms) << serverLine;
+    EXPECT_TRUE(lineLine.ends_with(" s")) << lineLine;
+    EXPECT_EQ(logLine.ends_with(" s; delivery to " + again.Device() + " not confirmed by the server"),
+              !confirms)
+        << logLine;
+    EXPECT_EQ(line.Received().size(), kUploadBytes);
+  }
 }

@@ -55,12 +55,19 @@ TPortOpener WaitingTurn(const TCliArgs& args, TPortOpener open) {
 }
 
 // After the week reached a panel: its rota days kept in the settings file,
-// then --log's line, "sent the week of 2027-01-04 to com1 in 3.1 s".
-void Sent(const TCliArgs& args, const TRotaWeek& week, const std::string& devices, double seconds) {
+// then --log's line, "sent the week of 2027-01-04 to com1 in 3.1 s", and of
+// those `unconfirmed` (the devices whose server did not say the bytes left
+// its line) "; delivery not confirmed by the server".
+void Sent(const TCliArgs& args, const TRotaWeek& week, const std::string& devices, double seconds,
+          const std::string& unconfirmed) {
   if (args.Has("rota")) KeepRotaDays(args, week);
   if (!args.Has("log")) return;
+  const std::string delivery = unconfirmed.empty() ? ""
+                               : unconfirmed == devices
+                                   ? "; delivery not confirmed by the server"
+                                   : "; delivery to " + unconfirmed + " not confirmed by the server";
   WriteText(stdout, "sent the week of " + IsoDateText(week.days[0].date) + " to " + devices + " in " +
-                        SecondsText(seconds) + RotaDaysText(args, week) + "\n");
+                        SecondsText(seconds) + RotaDaysText(args, week) + delivery + "\n");
 }
 
 // " after 4096 of 16136 bytes": how far an interrupted upload got.
@@ -105,7 +112,7 @@ int SendToOne(TCliPanel& panel, const TCliArgs& args, const std::optional<TRota>
   // The port is closed, so every byte has left the machine.
   const std::chrono::duration<double> took = TClock::now() - start;
   if (bar) bar->Finish(sent, took.count());
-  Sent(args, week, device, took.count());
+  Sent(args, week, device, took.count(), result.deliveryConfirmed ? "" : device);
   return 0;
 }
 
@@ -115,7 +122,8 @@ int SendToOne(TCliPanel& panel, const TCliArgs& args, const std::optional<TRota>
 std::string ResultLine(const std::string& device, const TTargetResult& result, std::size_t sent) {
   std::string what;
   if (result.done) {
-    what = "sent in " + SecondsText(result.took.count());
+    what = "sent in " + SecondsText(result.took.count()) +
+           (result.deliveryConfirmed ? "" : ", delivery not confirmed by the server");
   } else if (result.stopSignal != 0) {
     what = result.error + BytesSentText(sent);
   } else if (result.portFailure) {
@@ -165,7 +173,7 @@ int SendToEach(TCliPanel& panel, const TCliArgs& args, const std::optional<TRota
   } else if (bar && drawn) {
     WriteText(stderr, "\n");
   }
-  std::string reached;
+  std::string reached, unconfirmed;
   for (std::size_t i = 0; i < results.size(); ++i) {
     const std::string line = ResultLine(devices[i], results[i], sent[i]) + "\n";
     if (!results[i].done)
@@ -173,8 +181,10 @@ int SendToEach(TCliPanel& panel, const TCliArgs& args, const std::optional<TRota
     else if (!args.Has("quiet"))
       WriteText(stdout, line);
     if (results[i].done) reached += (reached.empty() ? "" : ", ") + devices[i];
+    if (results[i].done && !results[i].deliveryConfirmed)
+      unconfirmed += (unconfirmed.empty() ? "" : ", ") + devices[i];
   }
-  if (!reached.empty()) Sent(args, week, reached, took);
+  if (!reached.empty()) Sent(args, week, reached, took, unconfirmed);
   for (const TTargetResult& r : results)
     if (r.stopSignal != 0) throw EStopped(r.stopSignal);
   if (failed > 0)
