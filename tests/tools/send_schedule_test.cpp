@@ -7,11 +7,13 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <ctime>
 #include <regex>
 #include <thread>
 
 #include "calendar_days.h"
 #include "cli_fixture.h"
+#include "fake_com_port_server.h"
 
 namespace {
 
@@ -292,6 +294,105 @@ TEST_F(SendScheduleTest, SendOfARotaKeepsTheWeekSentInZhibanIniAndChangesNothing
   EXPECT_EQ(failed.err, "orvessa-cli send: Com error: not-a-port: No such file or directory\n");
   EXPECT_EQ(Slurp("zhiban.ini"), expected);
   EXPECT_EQ(InodeOf(dir_ / "zhiban.ini"), inode);
+}
+
+// A rota with a row for Tuesday and Sunday of last week, this week and the
+// next, so that the week a send picks has those two days from it whenever it
+// runs; and a zhiban.ini whose lines are all other than the rota's.
+class RotaSendTest : public SendScheduleTest {
+ protected:
+  void SetUp() override {
+    SendScheduleTest::SetUp();
+    using namespace std::chrono;
+    const sys_days monday = MondayOf(floor<days>(system_clock::now()));
+    std::string rota = "date,line1,line2,line3,line4\r\n";
+    for (int week = -1; week <= 1; ++week)
+      for (const int day : {2, 7}) {
+        const std::string date = IsoDate(monday + days(7 * week + day - 1));
+        rota += date;
+        for (int line = 1; line <= 4; ++line) {
+          rota += ',';
+          rota += RotaLine(date, line);
+        }
+        rota += "\r\n";
+      }
+    WriteFile("rota.csv", rota);
+    for (int i = 0; i < 28; ++i) ini_ += "line " + std::to_string(i) + "\r\n";
+    WriteSettings(ini_);
+  }
+
+  std::string ini_ = "3\r\n1\r\n";
+};
+
+// Whatever way a send of the rota fails, zhiban.ini is as it was: not
+// rewritten, not replaced.
+TEST_F(RotaSendTest, AFailedSendLeavesZhibanIniAsItWas) {
+  TFakeComPortBehaviour hangsUp;
+  hangsUp.closeAfterData = 3000;
+  TFakeComPortServer server(hangsUp);
+  ASSERT_NE(server.Port(), 0);
+  TFakeComPortServer alsoHangsUp(hangsUp);
+  const ino_t inode = InodeOf(dir_ / "zhiban.ini");
+  struct Case {
+    const char* name;
+    std::string devices;
+  };
+  const Case cases[] = {
+      {"a line that hangs up mid-upload", "--device " + server.Device()},
+      {"several devices that all fail", "--device missing --device " + alsoHangsUp.Device()},
+  };
+  for (const Case& c : cases) {
+    const TRun run = Run("send --rota rota.csv --log " + c.devices);
+    EXPECT_EQ(run.status, 1) << c.name << ": " << run.err;
+    EXPECT_EQ(run.out, "") << c.name;
+    EXPECT_EQ(Slurp("zhiban.ini"), ini_) << c.name;
+    EXPECT_EQ(InodeOf(dir_ / "zhiban.ini"), inode) << c.name;
+  }
+}
+
+// A set made while the send waits for its port, to a day the rota does not
+// list, is still in zhiban.ini after the send has put the rota's days there.
+TEST_F(RotaSendTest, ASetMadeWhileTheSendWaitsForItsPortSurvivesTheWriteBack) {
+  ASSERT_EQ(::flock(slave_, LOCK_EX), 0);
+  const pid_t send = Start("send --rota rota.csv --log --device " + device_, "send");
+  ASSERT_TRUE(Says("send.err", device_ + ": held by another program; waiting up to 10 s\n"))
+      << Slurp("send.err");
+  const TRun set = Run("set --day 1 --line 3 'set meanwhile'");
+  ASSERT_EQ(set.status, 0) << set.err;
+  ASSERT_EQ(::flock(slave_, LOCK_UN), 0);
+  ASSERT_EQ(Receive(kUploadBytes).size(), kUploadBytes);
+  ASSERT_EQ(Status(send), 0) << Slurp("send.err");
+  EXPECT_NE(Slurp("send.out").find(", 2 of 7 days from rota.csv\n"), std::string::npos) << Slurp("send.out");
+
+  // Monday's third line is the set's; Tuesday's lines are the rota's.
+  const std::string ini = Slurp("zhiban.ini");
+  EXPECT_NE(ini.find("line 0\r\nline 1\r\nset meanwhile\r\nline 3\r\n"), std::string::npos) << ini;
+  EXPECT_NE(ini.find(" l1\r\n"), std::string::npos) << ini;
+}
+
+// Several devices get one composition from one reading of the clock, even
+// when one of them is held until the clock has moved on a second.
+TEST_F(SendScheduleTest, SeveralDevicesGetOneClockReadingThoughOneWaitsForItsPort) {
+  int master2 = -1, slave2 = -1;
+  char name2[64];
+  ASSERT_EQ(::openpty(&master2, &slave2, name2, nullptr, nullptr), 0);
+  ASSERT_EQ(::flock(slave2, LOCK_EX), 0);
+  const pid_t send = Start("send --wait 10 --device " + device_ + " --device " + name2, "send");
+  const std::string first = Receive(kUploadBytes);
+  // The clock was read before this, so it now reads a later second.
+  const std::time_t received = std::time(nullptr);
+  ASSERT_TRUE(Says("send.err", std::string(name2) + ": held by another program; waiting up to 10 s\n"))
+      << Slurp("send.err");
+  while (std::time(nullptr) <= received) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(::flock(slave2, LOCK_UN), 0);
+  const std::string second = Drain(master2, 5000, kUploadBytes);
+  EXPECT_EQ(Status(send), 0) << Slurp("send.err");
+  ::close(master2);
+  ::close(slave2);
+  ASSERT_EQ(first.size(), kUploadBytes);
+  // The header's clock (bytes 1 to 7) and everything after it.
+  EXPECT_EQ(second.substr(0, 8), first.substr(0, 8));
+  EXPECT_TRUE(second == first);
 }
 
 }  // namespace
