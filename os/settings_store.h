@@ -71,6 +71,9 @@ class TSettingsStore {
   // made but could not be put on disk, with the file under its new name.
   virtual void RenameFile(const std::string& from, const std::string& to) = 0;
 
+  // Removes the file `path`; nothing when there is none. Throws EInOutError.
+  virtual void RemoveFile(const std::string& path) = 0;
+
   // The lock of `path`'s writers (LockFileForUpdate), held until the result
   // goes: every read-modify-write of a settings file takes it before it
   // reads. Throws EFileLockTimeout when it is not had within `wait`.

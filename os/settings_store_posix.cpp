@@ -232,6 +232,10 @@ void TPosixSettingsStore::RenameFile(const std::string& from, const std::string&
   SyncDirectoryOf(to);
 }
 
+void TPosixSettingsStore::RemoveFile(const std::string& path) {
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) ThrowWrite(errno);
+}
+
 void TPosixSettingsStore::SyncDirectoryOf(const std::string& file) {
   // A renamed file is on disk only once its directory is: until then a power
   // cut can bring the old name back. Opening a directory takes read access,

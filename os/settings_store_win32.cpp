@@ -217,6 +217,12 @@ void TWin32SettingsStore::RenameFile(const std::string& from, const std::string&
   if (!Move(WidePath(from).c_str(), WidePath(to).c_str())) ThrowWindowsError(::GetLastError());
 }
 
+void TWin32SettingsStore::RemoveFile(const std::string& path) {
+  if (::DeleteFileW(WidePath(path).c_str())) return;
+  const DWORD error = ::GetLastError();
+  if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) ThrowWindowsError(error);
+}
+
 std::unique_ptr<TFileLock> TWin32SettingsStore::LockForUpdate(const std::string& path,
                                                               std::chrono::milliseconds wait) {
   return LockFileForUpdate(path, wait);

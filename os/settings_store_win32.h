@@ -20,6 +20,7 @@ class TWin32SettingsStore : public TSettingsStore {
   std::string ReadAtMost(const std::string& path, std::size_t limit) override;
   void ReplaceFile(const std::string& path, std::string_view bytes) override;
   void RenameFile(const std::string& from, const std::string& to) override;
+  void RemoveFile(const std::string& path) override;
   std::unique_ptr<TFileLock> LockForUpdate(const std::string& path, std::chrono::milliseconds wait) override;
 
  protected:

@@ -1,11 +1,13 @@
 #include "app/presenter/form1_presenter.h"
 
+#include <cstdio>
 #include <exception>
 #include <optional>
 #include <utility>
 
 #include "app/presenter/error_box_text.h"
 #include "app/presenter/merge_notice.h"
+#include "app/presenter/unsaved_values.h"
 #include "os/io_error.h"
 #include "os/stop_signals.h"
 #include "roster/settings_format.h"
@@ -37,16 +39,37 @@ std::optional<TSettingsFields> FieldsOnDisk(TSettingsStore& store, const std::st
   return fields;
 }
 
+// What a merge that wrote nothing leaves to merge against next: the file's
+// fields, but where both sides changed a field the old base's value, so that
+// the next save still finds the conflict and keeps the file as it was.
+TSettingsFields BaseAfterTakingIn(const TSettingsFields& base, const TSettingsFields& onDisk,
+                                  const std::vector<int>& bothChanged) {
+  TSettingsFields next = onDisk;
+  for (const int line : bothChanged) {
+    if (line == TSettingsMerge::kPortLine)
+      next.link.SetPortNumber(base.link.PortNumber());
+    else if (line == TSettingsMerge::kSpeedLine)
+      next.link.SelectSpeed(base.link.SpeedChoice());
+    else
+      next.roster.SetLineAt(line - TSettingsMerge::kFirstRosterLine,
+                            base.roster.LineAt(line - TSettingsMerge::kFirstRosterLine));
+  }
+  return next;
+}
+
 }  // namespace
+
+void WriteToStandardError(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
 TForm1Presenter::TForm1Presenter(TForm1View& view, TUploadServices services,
                                  std::unique_ptr<TGlyphSource> glyphs, TSettingsStore& store,
-                                 std::string path)
+                                 std::string path, TConsoleWriter console)
     : view_(view),
       services_(std::move(services)),
       font_(std::move(glyphs)),
       store_(store),
-      path_(std::move(path)) {}
+      path_(std::move(path)),
+      console_(std::move(console)) {}
 
 const std::vector<std::u16string>& TForm1Presenter::SpeedEntries() {
   static const std::vector<std::u16string> entries = [] {
@@ -72,10 +95,46 @@ void TForm1Presenter::FormCreate() {
   }
   Show(roster, link);
   fileFields_ = {roster, link};
+  TakeBackUnsavedValues();
+}
+
+void TForm1Presenter::TakeBackUnsavedValues() {
+  const std::string kept = UnsavedValuesPath(path_);
+  TUnsavedValues values;
+  try {
+    const std::optional<std::string> bytes = store_.ReadFile(kept);
+    if (!bytes) return;
+    values = ParseUnsavedValues(*bytes);
+  } catch (const std::exception& e) {
+    console_("orvessa: " + kept + " not taken back: " + e.what());
+    return;
+  }
+  Show(values.mine.roster, values.mine.link);
+  fileFields_ = values.base;
+  TakeInChanges();
+  unsavedKept_ = true;
+  console_("orvessa: took back the window's values that " + kept + " kept when it ended unsaved; " + path_ +
+           " gets them at the next save");
+}
+
+void TForm1Presenter::TakeInChanges() {
+  // After a failed load there is nothing to merge against.
+  if (backUpBeforeSave_) return;
+  std::optional<TSettingsFields> onDisk;
+  try {
+    onDisk = FieldsOnDisk(store_, path_);
+  } catch (const EInOutError&) {
+    return;  // the save keeps such a file as .bak
+  }
+  if (!onDisk) return;
+  const TSettingsMerge merge = MergeSettings(fileFields_, {Roster(), Link()}, *onDisk);
+  ShowTaken(merge);
+  fileFields_ = BaseAfterTakingIn(fileFields_, *onDisk, merge.bothChanged);
 }
 
 void TForm1Presenter::Button1Click() {
   try {
+    TakeInChanges();
     const TDutyRoster roster = Roster();
     const TLinkSettings link = Link();
     view_.SetPortPosition(link.PortNumber());
@@ -101,16 +160,35 @@ bool TForm1Presenter::FormClose() {
     ShowError(e.what());
     return false;
   }
-  if (!notice.empty()) ShowError(notice.c_str());
+  if (!notice.empty()) {
+    const TErrorBoxContent box = ErrorBoxFor(notice);
+    view_.ShowNoticeBox(box.caption, box.text);
+  }
   return true;
 }
 
-void TForm1Presenter::SessionEnd() {
+bool TForm1Presenter::SessionEnd() {
+  // No one is there to answer a box, and nothing may hold the session up.
   try {
     Save();
-  } catch (...) {
-    // No one is there to read a message, and nothing may hold the session up.
+    return true;
+  } catch (const std::exception& e) {
+    KeepUnsavedValues(e.what());
   }
+  return false;
+}
+
+void TForm1Presenter::KeepUnsavedValues(const std::string& why) {
+  const std::string kept = UnsavedValuesPath(path_);
+  std::string line = "orvessa: " + path_ + " not saved at the session's end: " + why;
+  try {
+    store_.ReplaceFile(kept, FormatUnsavedValues({{Roster(), Link()}, fileFields_}));
+    unsavedKept_ = true;
+    line += "; the window's values are kept in " + kept + ", which its next start takes back";
+  } catch (const std::exception& e) {
+    line += "; nor could the window's values be kept in " + kept + ": " + e.what();
+  }
+  console_(line);
 }
 
 void TForm1Presenter::Edit1Exit() { view_.SetPortPosition(view_.PortPosition()); }
@@ -199,6 +277,7 @@ std::string TForm1Presenter::Save() {
     SaveSettings(store_, path_, mine.roster, mine.link);
     backUpBeforeSave_ = false;
     fileFields_ = mine;
+    DropUnsavedValues();
     return {};
   }
   std::optional<TSettingsFields> onDisk;
@@ -214,6 +293,25 @@ std::string TForm1Presenter::Save() {
   if (lost) BackUpSettingsFile(store_, path_);
   SaveSettings(store_, path_, merge.fields.roster, merge.fields.link);
   fileFields_ = merge.fields;
+  ShowTaken(merge);
+  DropUnsavedValues();
+  return lost ? MergeNotice(path_, merge.bothChanged) : std::string();
+}
+
+void TForm1Presenter::DropUnsavedValues() {
+  if (!unsavedKept_) return;
+  const std::string kept = UnsavedValuesPath(path_);
+  try {
+    store_.RemoveFile(kept);
+    unsavedKept_ = false;
+  } catch (const std::exception& e) {
+    // The next start would take its old values back.
+    console_("orvessa: " + path_ + " is saved, but " + kept +
+             " could not be removed (remove it): " + e.what());
+  }
+}
+
+void TForm1Presenter::ShowTaken(const TSettingsMerge& merge) {
   // The controls show what was taken in, so that the next save counts it as
   // unchanged here rather than writing the old value back.
   for (const int line : merge.taken) {
@@ -225,5 +323,4 @@ std::string TForm1Presenter::Save() {
       ShowLine(line - TSettingsMerge::kFirstRosterLine,
                merge.fields.roster.LineAt(line - TSettingsMerge::kFirstRosterLine));
   }
-  return lost ? MergeNotice(path_, merge.bothChanged) : std::string();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,12 @@ struct TLineFit {
   int cutAt = -1;  // the first UTF-16 unit of the text not shown whole; -1: all fits
 };
 
+// Where the presenter says what no one at the window could be asked about:
+// one line, without its line end.
+using TConsoleWriter = std::function<void(const std::string& line)>;
+// Writes the line and a line end to standard error.
+void WriteToStandardError(const std::string& line);
+
 // The behaviour of TForm1, the same for every view: what its handlers do, in
 // which order, and what the controls show afterwards. It owns the page
 // canvas Image1 shows and the page font, and converts the view's UTF-16 to
@@ -48,9 +55,10 @@ class TForm1Presenter {
  public:
   // The view must outlive the presenter. Uploads go through `services`, the
   // page is drawn with the glyphs of `glyphs`, the settings file is `path`
-  // in `store`.
+  // in `store`; lines for standard error go to `console`.
   TForm1Presenter(TForm1View& view, TUploadServices services, std::unique_ptr<TGlyphSource> glyphs,
-                  TSettingsStore& store = SystemSettingsStore(), std::string path = kSettingsFileName);
+                  TSettingsStore& store = SystemSettingsStore(), std::string path = kSettingsFileName,
+                  TConsoleWriter console = WriteToStandardError);
 
   // The speed list as ComboBox1 shows it: "57600", "115200".
   static const std::vector<std::u16string>& SpeedEntries();
@@ -62,10 +70,19 @@ class TForm1Presenter {
   // file is loaded. A load failure shows the error box (before the view has
   // shown its window, when FormCreate runs before that) and the controls show
   // what was read before the failure, the defaults for the rest.
+  // When a session's end left the window's values in the kept file
+  // (UnsavedValuesPath), the controls then take them back, merged with what
+  // the settings file holds now as a save merges (the fields the window had
+  // not changed show the file's values), and the console says so; the next
+  // save that succeeds removes the kept file.
   void FormCreate();
 
-  // Send: writes the port position back into Edit1 (what it shows is then
-  // the port used), then, busy (the busy cursor, input dropped, the
+  // Send: first takes in what the settings file holds now, as a save does
+  // (a field not changed here since the file was loaded or last saved takes
+  // the file's value and its control shows it; one changed here keeps its
+  // value; nothing when the file is missing or cannot be read), writing
+  // nothing. Then writes the port position back into Edit1 (what it shows
+  // is then the port used), then, busy (the busy cursor, input dropped, the
   // controls as they look: TForm1View::SetBusy), uploads the controls'
   // roster and link settings. A port that does not open sets the caption to "Com error"
   // (nothing ever sets it back); any other failure shows the error box.
@@ -83,15 +100,19 @@ class TForm1Presenter {
   // controls then show it. Where both changed a field, or the file can no
   // longer be read, this window's values stand, the file as it was is kept
   // as "zhiban.ini.bak" (BackUpSettingsFile) and the error box says so
-  // (MergeNotice) after the save. The first save after a failed load does
+  // (MergeNotice, in the notice box) after the save. The first save after a failed load does
   // not merge: it keeps the file as it was as "zhiban.ini.bak" and writes
   // the controls' values. When a backup fails, nothing is written and the
   // save fails with its error.
   bool FormClose();
 
-  // The desktop session is ending: saves as FormClose does, with no error
-  // box, neither for a failure nor for a merge.
-  void SessionEnd();
+  // The desktop session is ending: saves as FormClose does, with no box,
+  // neither for a failure nor for a merge, and returns true. When the save
+  // fails, keeps the controls' values and those the save merges against in
+  // the kept file (UnsavedValuesPath, FormatUnsavedValues), which the next
+  // start takes back, says so on the console with the save's error, and
+  // returns false.
+  bool SessionEnd();
 
   // Edit1 has been left (or took Enter): it shows the position the spin
   // control holds again, so that it never keeps showing a number that is no
@@ -139,9 +160,17 @@ class TForm1Presenter {
   std::string LineBytes(int index, const std::u16string& text) const;
   void ShowLine(int index, const std::string& bytes);
   void ShowError(const char* message);
-  // The merging save; returns the error box's note of it (MergeNotice),
+  // The merging save; returns the notice box's note of it (MergeNotice),
   // empty when there is none to give.
   std::string Save();
+  // The controls show the fields `merge` took from the file.
+  void ShowTaken(const TSettingsMerge& merge);
+  // Button1Click's and FormCreate's merge of the file's fields, writing nothing.
+  void TakeInChanges();
+  void TakeBackUnsavedValues();
+  void KeepUnsavedValues(const std::string& why);
+  // A save succeeded: the kept file, when there is one, has served.
+  void DropUnsavedValues();
 
   TForm1View& view_;
   TUploadServices services_;
@@ -149,6 +178,9 @@ class TForm1Presenter {
   TPageCanvas canvas_;
   TSettingsStore& store_;
   std::string path_;
+  TConsoleWriter console_;
+  // The kept file holds values that no save has written since.
+  bool unsavedKept_ = false;
   // The load failed and nothing has been saved since.
   bool backUpBeforeSave_ = false;
   // The file's fields as last loaded or saved: what a save merges against.

@@ -52,6 +52,8 @@ class TForm1View {
   // The modal error box: `caption`, `text`, a stop icon and one OK button.
   // Returns once the operator has dismissed it.
   virtual void ShowErrorBox(const std::u16string& caption, const std::u16string& text) = 0;
+  // The same with an information icon, for a notice that is no error.
+  virtual void ShowNoticeBox(const std::u16string& caption, const std::u16string& text) = 0;
 
   // While busy: the busy cursor shows and the window takes no input (mouse,
   // keys, close requests); what arrives meanwhile is dropped, not queued.

@@ -218,12 +218,12 @@ void TForm1::closeEvent(QCloseEvent* event) { FormClose(*event); }
 void TForm1::FormClose(QCloseEvent& event) {
   // On a quit the session is ending: nothing may hold it up.
   if (quitting_)
-    presenter_->SessionEnd();
+    ApplicationSessionEnd();
   else if (!presenter_->FormClose())
     event.ignore();
 }
 
-void TForm1::ApplicationSessionEnd() { presenter_->SessionEnd(); }
+void TForm1::ApplicationSessionEnd() { endedUnsaved_ = !presenter_->SessionEnd(); }
 
 void TForm1::ShowPanelCut(int index, int cutAt, const std::u16string& note) {
   RosterEdits.at(index)->SetPanelCut(cutAt, FromUtf16(note));
@@ -253,7 +253,11 @@ void TForm1::SetCaption(const std::u16string& caption) { setWindowTitle(FromUtf1
 void TForm1::ShowPicture(const TPageCanvas& canvas) { Image1->ShowCanvas(canvas); }
 
 void TForm1::ShowErrorBox(const std::u16string& caption, const std::u16string& text) {
-  ::ShowErrorBox(FromUtf16(caption), FromUtf16(text));
+  ShowMessageBox(QMessageBox::Critical, FromUtf16(caption), FromUtf16(text));
+}
+
+void TForm1::ShowNoticeBox(const std::u16string& caption, const std::u16string& text) {
+  ShowMessageBox(QMessageBox::Information, FromUtf16(caption), FromUtf16(text));
 }
 
 void TForm1::SetBusy(bool busy) {

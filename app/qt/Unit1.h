@@ -54,8 +54,11 @@ class TForm1 : public QWidget, private TForm1View {
   void Button1Click();
   void Button2Click();
   void FormClose(QCloseEvent& event);
-  // The desktop session is ending: save, without any dialog.
+  // The desktop session is ending: save, without any dialog
+  // (TForm1Presenter::SessionEnd).
   void ApplicationSessionEnd();
+  // The last session-end save failed: the program's exit status is then 1.
+  bool EndedUnsaved() const { return endedUnsaved_; }
 
   QPushButton* Button1;
   QPushButton* Button2;
@@ -100,12 +103,14 @@ class TForm1 : public QWidget, private TForm1View {
   void SetCaption(const std::u16string& caption) override;
   void ShowPicture(const TPageCanvas& canvas) override;
   void ShowErrorBox(const std::u16string& caption, const std::u16string& text) override;
+  void ShowNoticeBox(const std::u16string& caption, const std::u16string& text) override;
   void SetBusy(bool busy) override;
 
   std::unique_ptr<TForm1Presenter> presenter_;
   std::unique_ptr<TBusyWindow> busy_;
   // An application quit (the session's end) is closing the window.
   bool quitting_ = false;
+  bool endedUnsaved_ = false;
 };
 
 // The window of the running program, set by the program start.

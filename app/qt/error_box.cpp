@@ -1,7 +1,6 @@
 #include "app/qt/error_box.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
 #include <utility>
 
@@ -9,28 +8,32 @@
 
 namespace {
 
-void ShowModalErrorBox(const QString& caption, const QString& text) {
-  MakeErrorBox(caption, text, QApplication::activeWindow())->exec();
+void ShowModalBox(QMessageBox::Icon icon, const QString& caption, const QString& text) {
+  MakeMessageBox(icon, caption, text, QApplication::activeWindow())->exec();
 }
 
 TErrorBoxShower& CurrentShower() {
-  static TErrorBoxShower shower = ShowModalErrorBox;
+  static TErrorBoxShower shower = ShowModalBox;
   return shower;
 }
 
 }  // namespace
 
-std::unique_ptr<QMessageBox> MakeErrorBox(const QString& caption, const QString& text, QWidget* parent) {
-  auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, caption, text, QMessageBox::Ok, parent);
+std::unique_ptr<QMessageBox> MakeMessageBox(QMessageBox::Icon icon, const QString& caption,
+                                            const QString& text, QWidget* parent) {
+  auto box = std::make_unique<QMessageBox>(icon, caption, text, QMessageBox::Ok, parent);
   box->setWindowModality(Qt::ApplicationModal);
   return box;
 }
 
-void ShowErrorBox(const QString& caption, const QString& text) { CurrentShower()(caption, text); }
+void ShowMessageBox(QMessageBox::Icon icon, const QString& caption, const QString& text) {
+  CurrentShower()(icon, caption, text);
+}
 
 void ShowErrorBox(std::string_view message) {
   const TErrorBoxContent box = ErrorBoxFor(message);
-  ShowErrorBox(QString::fromStdU16String(box.caption), QString::fromStdU16String(box.text));
+  ShowMessageBox(QMessageBox::Critical, QString::fromStdU16String(box.caption),
+                 QString::fromStdU16String(box.text));
 }
 
 TErrorBoxShower SetErrorBoxShower(TErrorBoxShower shower) {

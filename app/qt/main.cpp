@@ -24,8 +24,9 @@ int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   SetUpApplication();
   // A logout without a session manager or a service stop sends SIGTERM or
-  // SIGHUP: the window saves as at the session's end and the program ends.
-  // A send under way stops at its next step first.
+  // SIGHUP: the window saves as at the session's end and the program ends,
+  // with status 1 when that save failed. A send under way stops at its next
+  // step first.
   const TStopSignals stopSignals({SIGTERM, SIGHUP});
   QSocketNotifier stopped(StopWakeFd(), QSocketNotifier::Read);
   QObject::connect(&stopped, &QSocketNotifier::activated, [&] {
@@ -44,8 +45,9 @@ int main(int argc, char* argv[]) {
   // Signalled while the start's error box was open.
   if (StopSignal() != 0) {
     form->ApplicationSessionEnd();
-    return 0;
+    return form->EndedUnsaved() ? 1 : 0;
   }
   form->show();
-  return application.exec();
+  const int status = application.exec();
+  return status != 0 ? status : form->EndedUnsaved() ? 1 : 0;
 }

@@ -30,8 +30,8 @@ constexpr int kComboListHeight = 60;
 
 }  // namespace
 
-void ShowMessageBoxError(HWND owner, const std::u16string& caption, const std::u16string& text) {
-  ::MessageBoxW(owner, Wide(text).c_str(), Wide(caption).c_str(), MB_OK | MB_ICONSTOP);
+void ShowSystemMessageBox(HWND owner, UINT icon, const std::u16string& caption, const std::u16string& text) {
+  ::MessageBoxW(owner, Wide(text).c_str(), Wide(caption).c_str(), MB_OK | icon);
 }
 
 TForm1::TForm1(TUploadServices services, std::unique_ptr<TGlyphSource> glyphs, TSettingsStore& store,
@@ -386,7 +386,11 @@ void TForm1::SetCaption(const std::u16string& caption) { SetText(handle_, captio
 void TForm1::ShowPicture(const TPageCanvas& canvas) { image_.Show(canvas); }
 
 void TForm1::ShowErrorBox(const std::u16string& caption, const std::u16string& text) {
-  errorBox_(::IsWindowVisible(handle_) ? handle_ : application_.Handle(), caption, text);
+  errorBox_(::IsWindowVisible(handle_) ? handle_ : application_.Handle(), MB_ICONSTOP, caption, text);
+}
+
+void TForm1::ShowNoticeBox(const std::u16string& caption, const std::u16string& text) {
+  errorBox_(::IsWindowVisible(handle_) ? handle_ : application_.Handle(), MB_ICONINFORMATION, caption, text);
 }
 
 void TForm1::SetBusy(bool busy) {
@@ -524,7 +528,11 @@ LRESULT TForm1::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_QUERYENDSESSION:
       return TRUE;
     case WM_ENDSESSION:
-      if (wParam) presenter_.SessionEnd();
+      // Unsaved, the program ends itself, with its status saying so.
+      if (wParam && !presenter_.SessionEnd()) {
+        endedUnsaved_ = true;
+        ::DestroyWindow(window);
+      }
       return 0;
     case WM_NCDESTROY:
       handle_ = nullptr;

@@ -17,11 +17,12 @@
 #include "roster/settings_file.h"
 #include "os/win32_api.h"
 
-// Who shows the error box: by default MessageBoxW with a stop icon and OK.
+// Who shows the error box and the notice box: by default MessageBoxW with
+// `icon` (MB_ICONSTOP for an error, MB_ICONINFORMATION for a notice) and OK.
 // Tests put a recorder here.
 using TErrorBoxShower =
-    std::function<void(HWND owner, const std::u16string& caption, const std::u16string& text)>;
-void ShowMessageBoxError(HWND owner, const std::u16string& caption, const std::u16string& text);
+    std::function<void(HWND owner, UINT icon, const std::u16string& caption, const std::u16string& text)>;
+void ShowSystemMessageBox(HWND owner, UINT icon, const std::u16string& caption, const std::u16string& text);
 
 // The program's one window on the Win32 common controls: a view of
 // TForm1Presenter that creates the controls and forwards their events, and
@@ -38,7 +39,7 @@ class TForm1 : public TForm1View {
   explicit TForm1(TUploadServices services = SystemUploadServices(),
                   std::unique_ptr<TGlyphSource> glyphs = OpenPageGlyphSource(),
                   TSettingsStore& store = SystemSettingsStore(), std::string settingsPath = kSettingsFileName,
-                  TErrorBoxShower errorBox = ShowMessageBoxError);
+                  TErrorBoxShower errorBox = ShowSystemMessageBox);
   ~TForm1() override;
   TForm1(const TForm1&) = delete;
   TForm1& operator=(const TForm1&) = delete;
@@ -47,6 +48,9 @@ class TForm1 : public TForm1View {
   // The form's window handle, and whether it has been closed (destroyed).
   HWND Handle() const { return handle_; }
   bool Closed() const { return handle_ == nullptr; }
+  // The session ended and its save failed (TForm1Presenter::SessionEnd):
+  // the form is closed, and the program's exit status is 1.
+  bool EndedUnsaved() const { return endedUnsaved_; }
   HWND ApplicationHandle() const { return application_.Handle(); }
 
   // The window font's height on this screen over its designed 12 pixels.
@@ -81,6 +85,7 @@ class TForm1 : public TForm1View {
   void SetCaption(const std::u16string& caption) override;
   void ShowPicture(const TPageCanvas& canvas) override;
   void ShowErrorBox(const std::u16string& caption, const std::u16string& text) override;
+  void ShowNoticeBox(const std::u16string& caption, const std::u16string& text) override;
   void SetBusy(bool busy) override;
 
   TForm1Presenter& Presenter() { return presenter_; }
@@ -139,6 +144,7 @@ class TForm1 : public TForm1View {
   std::array<TPanelCutMark, TDutyRoster::kLines> cutMarks_;
   std::vector<HWND> tabOrder_;
   bool busy_ = false;
+  bool endedUnsaved_ = false;
   // A change the view makes itself, not one of the operator's.
   bool settingSpeed_ = false;
   TPageImage image_;

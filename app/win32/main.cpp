@@ -18,11 +18,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
     form = std::make_unique<TForm1>();
   } catch (const std::exception& e) {
     const TErrorBoxContent box = ErrorBoxFor(e.what());
-    ShowMessageBoxError(nullptr, box.caption, box.text);
+    ShowSystemMessageBox(nullptr, MB_ICONSTOP, box.caption, box.text);
     return 1;
   }
   form->Show(showCommand);
   MSG message;
   while (!form->Closed() && ::GetMessageW(&message, nullptr, 0, 0) > 0) DispatchFormMessage(*form, message);
-  return 0;
+  return form->EndedUnsaved() ? 1 : 0;
 }

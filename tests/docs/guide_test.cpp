@@ -215,10 +215,11 @@ class GuideTest : public testing::Test {
         : presenter(view, std::move(services), OpenUnifontGlyphSource(), SystemSettingsStore()) {
       presenter.FormCreate();
     }
-    // The error boxes' texts and the caption.
+    // The error and notice boxes' texts and the caption.
     std::string Shown() const {
       std::string text;
       for (const auto& box : view.boxes) text += Utf16ToUtf8(box.second) + "\n";
+      for (const auto& box : view.notices) text += Utf16ToUtf8(box.second) + "\n";
       return text + Utf16ToUtf8(view.caption);
     }
     TCallLog log;

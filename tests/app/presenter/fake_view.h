@@ -40,8 +40,9 @@ class TFakeView final : public TForm1View {
   int speedChoice = -1;
   std::u16string speedText;
   std::u16string caption = kForm1Caption;
-  std::vector<std::uint8_t> picture;                             // RGB bytes of the canvas last shown
-  std::vector<std::pair<std::u16string, std::u16string>> boxes;  // caption, text
+  std::vector<std::uint8_t> picture;                               // RGB bytes of the canvas last shown
+  std::vector<std::pair<std::u16string, std::u16string>> boxes;    // caption, text
+  std::vector<std::pair<std::u16string, std::u16string>> notices;  // the same, with the information icon
   bool busy = false;
   bool endsTextAtNul = false;  // as the Windows edit does
 
@@ -79,6 +80,10 @@ class TFakeView final : public TForm1View {
     boxes.emplace_back(boxCaption, text);
     log_.push_back("box");
   }
+  void ShowNoticeBox(const std::u16string& boxCaption, const std::u16string& text) override {
+    notices.emplace_back(boxCaption, text);
+    log_.push_back("notice");
+  }
   void SetBusy(bool on) override {
     busy = on;
     log_.push_back(on ? "busy" : "idle");
@@ -108,6 +113,7 @@ class TMemoryStore final : public TSettingsStore {
   std::map<std::string, std::string> files;
   bool readOnly = false;
   bool unreadable = false;  // opening a file for reading fails
+  std::string unwritable;   // a path that cannot be written (a directory of that name)
 
   std::optional<std::string> ReadFile(const std::string& path) override {
     log_.push_back("read " + path);
@@ -126,7 +132,7 @@ class TMemoryStore final : public TSettingsStore {
   }
   void ReplaceFile(const std::string& path, std::string_view bytes) override {
     log_.push_back("write " + path);
-    if (readOnly) throw EInOutError(EInOutError::kAccessDenied);
+    if (readOnly || path == unwritable) throw EInOutError(EInOutError::kAccessDenied);
     files[path] = std::string(bytes);
   }
   void RenameFile(const std::string& from, const std::string& to) override {
@@ -136,6 +142,11 @@ class TMemoryStore final : public TSettingsStore {
     if (it == files.end()) throw EInOutError(EInOutError::kFileNotFound);
     files[to] = std::move(it->second);
     files.erase(from);
+  }
+  void RemoveFile(const std::string& path) override {
+    log_.push_back("remove " + path);
+    if (readOnly) throw EInOutError(EInOutError::kAccessDenied);
+    files.erase(path);
   }
   // Logs "lock PATH" and, when the lock goes, "unlock PATH".
   std::unique_ptr<TFileLock> LockForUpdate(const std::string& path, std::chrono::milliseconds) override {

@@ -18,7 +18,9 @@ class PresenterTest : public testing::Test {
   // The presenter over the fake view, created as a window is: FormCreate
   // right away.
   TForm1Presenter& Create() {
-    presenter_ = std::make_unique<TForm1Presenter>(view_, Services(), OpenUnifontGlyphSource(), store_);
+    presenter_ = std::make_unique<TForm1Presenter>(
+        view_, Services(), OpenUnifontGlyphSource(), store_, kSettingsFileName,
+        [this](const std::string& line) { console_.push_back(line); });
     presenter_->FormCreate();
     return *presenter_;
   }
@@ -43,6 +45,7 @@ class PresenterTest : public testing::Test {
   }
 
   TCallLog log_;
+  std::vector<std::string> console_;  // the lines for standard error
   TFakeView view_{log_};
   TMemoryStore store_{log_};
   std::unique_ptr<TForm1Presenter> presenter_;

@@ -9,10 +9,13 @@
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "app/presenter/form1_presenter.h"
+#include "link/upload.h"
 #include "roster/settings_format.h"
 #include "fake_view.h"
+#include "test_page.h"
 #include "presenter_fixture.h"
 
 namespace {
@@ -122,7 +125,7 @@ TEST_P(PresenterMergeTest, EachSideKeepsWhatItChanged) {
       store_.files.count(kSettingsFileName) ? std::optional(store_.files[kSettingsFileName]) : std::nullopt;
 
   if (sessionEnd)
-    presenter.SessionEnd();
+    EXPECT_TRUE(presenter.SessionEnd());
   else
     EXPECT_TRUE(presenter.FormClose());
 
@@ -133,12 +136,14 @@ TEST_P(PresenterMergeTest, EachSideKeepsWhatItChanged) {
     EXPECT_EQ(store_.files["zhiban.ini.bak"], elsewhere);
   else
     EXPECT_EQ(store_.files.count("zhiban.ini.bak"), 0u);
+  // The note is a notice, never an error.
+  EXPECT_TRUE(view_.boxes.empty());
   if (sessionEnd || c.box.empty()) {
-    EXPECT_TRUE(view_.boxes.empty());
+    EXPECT_TRUE(view_.notices.empty());
   } else {
-    ASSERT_EQ(view_.boxes.size(), 1u);
-    EXPECT_EQ(view_.boxes[0].first, u"Orvessa");
-    EXPECT_EQ(view_.boxes[0].second, c.box);
+    ASSERT_EQ(view_.notices.size(), 1u);
+    EXPECT_EQ(view_.notices[0].first, u"Orvessa");
+    EXPECT_EQ(view_.notices[0].second, c.box);
   }
   // The controls show what was taken in.
   EXPECT_EQ(presenter.Roster(), saved.roster);
@@ -161,13 +166,9 @@ TEST_F(PresenterTest, TheMergingSaveHoldsTheLockFromItsReadToItsWrite) {
   Writes([](TSettingsFields& f) { f.roster.SetLineAt(0, "there"); })(store_);
   Forget();
   EXPECT_TRUE(presenter_->FormClose());
-  const TCallLog expected = {"lock zhiban.ini",
-                             "read zhiban.ini",
-                             "read zhiban.ini",
-                             "write zhiban.ini.bak",
-                             "write zhiban.ini",
-                             "unlock zhiban.ini",
-                             "box"};
+  const TCallLog expected = {
+      "lock zhiban.ini",  "read zhiban.ini",   "read zhiban.ini", "write zhiban.ini.bak",
+      "write zhiban.ini", "unlock zhiban.ini", "notice"};
   EXPECT_EQ(log_, expected);
 }
 
@@ -180,17 +181,19 @@ TEST_F(PresenterTest, ALockHeldElsewhereKeepsTheWindowOpenWithItsMessage) {
   store_.lockHeld = true;
   Forget();
   EXPECT_FALSE(presenter_->FormClose());
-  presenter_->SessionEnd();
+  EXPECT_FALSE(presenter_->SessionEnd());
   ASSERT_EQ(view_.boxes.size(), 1u);
   EXPECT_EQ(
       view_.boxes[0].second,
       u"zhiban.ini is being changed by another program: its lock zhiban.ini.lock was not free within 5 s.");
-  const TCallLog expected = {"lock zhiban.ini", "box", "lock zhiban.ini"};
+  // The session's end keeps the window's values beside the file.
+  const TCallLog expected = {"lock zhiban.ini", "box", "lock zhiban.ini", "write zhiban.ini.unsaved"};
   EXPECT_EQ(log_, expected);
   store_.lockHeld = false;
   EXPECT_TRUE(presenter_->FormClose());
   EXPECT_EQ(presenter_->Roster().LineAt(0), "here");
   EXPECT_EQ(Ini(), FormatSettings(presenter_->Roster(), presenter_->Link()));
+  EXPECT_EQ(store_.files.count("zhiban.ini.unsaved"), 0u);
 }
 
 // The session's save took in another program's line and the session went
@@ -210,6 +213,68 @@ TEST_F(PresenterTest, ALaterSaveKeepsWhatAnEarlierOneTookIn) {
   expected.roster.SetLineAt(4, "second");
   EXPECT_EQ(Ini(), FormatSettings(expected.roster, expected.link));
   EXPECT_TRUE(view_.boxes.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Another program (the daily send --rota, set) wrote the file while the
+// window was open: the Send takes in what it wrote where the operator
+// changed nothing, keeps what the operator changed, shows it and uploads
+// what the controls then show. Nothing is written.
+TEST_F(PresenterTest, SendTakesInWhatAnotherProgramWroteSinceTheLoad) {
+  WriteLoaded(store_);
+  Create();
+  view_.lines[2] = u"here";
+  Writes([](TSettingsFields& f) {
+    f.roster.SetLineAt(2, "there");  // changed on both sides: the operator's stands
+    f.roster.SetLineAt(9, "written");
+    f.link.SetPortNumber(5);
+  })(store_);
+  const std::string written = Ini();
+  presenter_->Button1Click();
+
+  TSettingsFields sent = Loaded();
+  sent.roster.SetLineAt(2, "here");
+  sent.roster.SetLineAt(9, "written");
+  EXPECT_EQ(portsAsked_, std::vector<int>{5});
+  EXPECT_EQ(view_.lines[9], u"written");
+  EXPECT_EQ(view_.edit1, u"5");
+  EXPECT_EQ(view_.lines[2], u"here");
+  TPageCanvas canvas = SetUpTestCanvas();
+  EXPECT_EQ(port_->bytes, UploadStream(sent.roster, canvas, clock_));
+  EXPECT_EQ(Ini(), written);
+  EXPECT_TRUE(view_.boxes.empty());
+
+  // The close still finds the line both changed: the file as the other
+  // program left it is kept and the notice names the line.
+  EXPECT_TRUE(presenter_->FormClose());
+  EXPECT_EQ(store_.files["zhiban.ini.bak"], written);
+  ASSERT_EQ(view_.notices.size(), 1u);
+  EXPECT_EQ(view_.notices[0].second, kBothChanged + u"星期一第3行" + kKept);
+  sent.link.SetPortNumber(5);
+  EXPECT_EQ(Ini(), FormatSettings(sent.roster, sent.link));
+}
+
+// A file that no longer reads, or is gone, leaves the controls as they are.
+TEST_F(PresenterTest, SendWithTheFileDamagedOrGoneSendsTheControls) {
+  for (const bool gone : {false, true}) {
+    WriteLoaded(store_);
+    Create();
+    view_.lines[2] = u"here";
+    if (gone)
+      store_.files.erase(kSettingsFileName);
+    else
+      Ini() = "3\r\nfast\r\n";
+    port_->bytes.clear();
+    presenter_->Button1Click();
+    TSettingsFields sent = Loaded();
+    sent.roster.SetLineAt(2, "here");
+    TPageCanvas canvas = SetUpTestCanvas();
+    EXPECT_EQ(port_->bytes, UploadStream(sent.roster, canvas, clock_)) << gone;
+    EXPECT_TRUE(view_.boxes.empty());
+  }
 }
 
 }  // namespace

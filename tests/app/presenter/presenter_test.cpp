@@ -34,8 +34,10 @@ TEST_F(PresenterTest, StartsWithDefaultsAndABlackPreviewWithoutFile) {
   EXPECT_EQ(view_.caption, kForm1Caption);
   EXPECT_TRUE(view_.boxes.empty());
   EXPECT_TRUE(store_.files.empty());
-  // The first entry is selected and the canvas shown before the file is read.
-  const TCallLog expected = {"speed 0", "speed 0", "picture", "read zhiban.ini", "speed 0"};
+  // The first entry is selected and the canvas shown before the file is read;
+  // then the values a session's end may have kept are looked for.
+  const TCallLog expected = {"speed 0",         "speed 0", "picture",
+                             "read zhiban.ini", "speed 0", "read zhiban.ini.unsaved"};
   EXPECT_EQ(log_, expected);
 }
 
@@ -50,7 +52,7 @@ TEST_F(PresenterTest, DamagedFileShowsTheBoxThenWhatWasReadBeforeIt) {
   EXPECT_EQ(view_.speedText, u"57600");
   EXPECT_EQ(view_.lines[0], GbkToUtf16(kDefaultRosterLines[0]));
   // The box comes before the controls show the file's values.
-  EXPECT_EQ(log_.at(log_.size() - 2), "box");
+  EXPECT_EQ(log_.at(log_.size() - 3), "box");
 }
 
 TEST_F(PresenterTest, UnEditedLinesKeepTheirBytesEditedOnesAreGbk) {
@@ -117,7 +119,8 @@ TEST_F(PresenterTest, SendUploadsWhileBusyAndShowsSundaysPage) {
   EXPECT_NE(view_.picture, BlackPicture());
   EXPECT_EQ(view_.caption, kForm1Caption);
   EXPECT_TRUE(view_.boxes.empty());
-  const TCallLog expected = {"busy", "open", "idle", "picture"};
+  // The file is read first, for what changed there since the load.
+  const TCallLog expected = {"read zhiban.ini", "busy", "open", "idle", "picture"};
   EXPECT_EQ(log_, expected);
   EXPECT_EQ(port_->calls.back(), "close");
 }
@@ -272,11 +275,12 @@ TEST_F(PresenterTest, NoBackupAfterAGoodLoadNoSaveWhenTheBackupFails) {
 TEST_F(PresenterTest, SessionEndSavesAndNeverShowsABox) {
   Create();
   view_.lines[0] = u"edited";
-  presenter_->SessionEnd();
+  EXPECT_TRUE(presenter_->SessionEnd());
   EXPECT_EQ(Ini(), FormatSettings(presenter_->Roster(), presenter_->Link()));
   EXPECT_EQ(presenter_->Roster().LineAt(0), "edited");
+  EXPECT_TRUE(console_.empty());
   store_.readOnly = true;
-  presenter_->SessionEnd();
+  EXPECT_FALSE(presenter_->SessionEnd());
   EXPECT_TRUE(view_.boxes.empty());
 }
 

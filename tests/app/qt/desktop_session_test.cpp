@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,8 +17,10 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/qt/desktop_session.h"
+#include "os/file_lock.h"
 
 namespace {
 
@@ -134,6 +137,160 @@ TEST(WindowProgramTest, SigtermOrSighupSavesAsAtTheSessionsEndAndEnds) {
     EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 30) << saved;
     std::filesystem::remove_all(dir);
   }
+}
+
+// An X server of the test's own on a display it picks itself, ended by its
+// process id; the window's program runs on it as on a desktop.
+class TXvfb {
+ public:
+  TXvfb() {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(fds[0]);
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      const std::string fd = std::to_string(fds[1]);
+      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "1280x1024x24",
+               static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(fds[1]);
+    char digits[16] = {};
+    const ssize_t n = pid_ > 0 ? ::read(fds[0], digits, sizeof digits - 1) : -1;
+    ::close(fds[0]);
+    if (n <= 0) return;
+    const std::string number(digits, std::strcspn(digits, "\n"));
+    display_.assign(1, ':').append(number);
+  }
+  ~TXvfb() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  TXvfb(const TXvfb&) = delete;
+  TXvfb& operator=(const TXvfb&) = delete;
+
+  // Empty when the server did not start.
+  const std::string& Display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+// The window's program on the display, in `dir`, its standard output and
+// error into dir/output.txt.
+pid_t StartWindow(const std::filesystem::path& dir, const std::string& display) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int log = ::open((dir / "output.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (::chdir(dir.c_str()) != 0 || log < 0 || ::setenv("DISPLAY", display.c_str(), 1) != 0 ||
+        ::unsetenv("QT_QPA_PLATFORM") != 0 || ::unsetenv("WAYLAND_DISPLAY") != 0)
+      ::_exit(126);
+    ::dup2(log, 1);
+    ::dup2(log, 2);
+    ::execl(ORVESSA_APP, ORVESSA_APP, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  return child;
+}
+
+// Whether process `pid` has a window mapped on the display by now.
+bool ShowsAWindow(pid_t pid, const std::string& display) {
+  const std::string command = "DISPLAY=" + display + " xdotool search --onlyvisible --pid " +
+                              std::to_string(pid) + " >/dev/null 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
+// Waits up to `bound` for `child` to end: its wait status, or -1 when it
+// had to be killed.
+int WaitForEnd(pid_t child, std::chrono::seconds bound) {
+  const auto ends = std::chrono::steady_clock::now() + bound;
+  int raw = 0;
+  while (::waitpid(child, &raw, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > ends) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &raw, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return raw;
+}
+
+class ShownWindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(xvfb_.Display().empty()) << "Xvfb did not start";
+    std::string pattern = (std::filesystem::temp_directory_path() / "shown-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  // Starts the window and waits until it is shown.
+  pid_t StartShown() {
+    const pid_t child = StartWindow(dir_, xvfb_.Display());
+    const auto ends = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!ShowsAWindow(child, xvfb_.Display()) && std::chrono::steady_clock::now() < ends)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(ShowsAWindow(child, xvfb_.Display())) << Slurp(dir_ / "output.txt");
+    return child;
+  }
+
+  TXvfb xvfb_;
+  std::filesystem::path dir_;
+};
+
+// The window is up and running its event loop when the signal comes.
+TEST_F(ShownWindowTest, SigtermOrSighupOnceShownSavesAndEnds) {
+  for (const int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    std::ofstream(dir_ / "zhiban.ini", std::ios::binary) << "3\r\n0\r\n";
+    const pid_t child = StartShown();
+    ASSERT_EQ(::kill(child, signal), 0);
+    const int raw = WaitForEnd(child, std::chrono::seconds(10));
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << raw << ": " << Slurp(dir_ / "output.txt");
+    const std::string saved = Slurp(dir_ / "zhiban.ini");
+    EXPECT_EQ(saved.rfind("3\r\n0\r\n", 0), 0u) << saved;
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 30) << saved;
+  }
+}
+
+// The session ends while another program holds the file's lock: after the
+// lock's 5 s the values are kept beside the file, standard error says so
+// and the status is 1; the next start takes them back and saves them.
+TEST_F(ShownWindowTest, SigtermWhileTheSaveCannotBeMadeKeepsTheValuesAndFails) {
+  std::ofstream(dir_ / "zhiban.ini", std::ios::binary) << "4\r\n1\r\n";
+  {
+    const auto lock = LockFileForUpdate((dir_ / "zhiban.ini").string());
+    const pid_t child = StartShown();
+    ASSERT_EQ(::kill(child, SIGTERM), 0);
+    const int raw = WaitForEnd(child, std::chrono::seconds(20));
+    const std::string output = Slurp(dir_ / "output.txt");
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << raw << ": " << output;
+    EXPECT_NE(output.find("zhiban.ini not saved"), std::string::npos) << output;
+    EXPECT_NE(output.find("kept in zhiban.ini.unsaved"), std::string::npos) << output;
+  }
+  EXPECT_EQ(Slurp(dir_ / "zhiban.ini"), "4\r\n1\r\n");
+  const std::string kept = Slurp(dir_ / "zhiban.ini.unsaved");
+  EXPECT_EQ(kept.rfind("4\r\n1\r\n", 0), 0u) << kept;
+  EXPECT_EQ(std::count(kept.begin(), kept.end(), '\n'), 60) << kept;
+
+  // What the window kept is its own: a change made to the file since stays.
+  std::ofstream(dir_ / "zhiban.ini", std::ios::binary | std::ios::app) << "changed since\r\n";
+  const pid_t again = StartShown();
+  ASSERT_EQ(::kill(again, SIGTERM), 0);
+  const int raw = WaitForEnd(again, std::chrono::seconds(10));
+  const std::string output = Slurp(dir_ / "output.txt");
+  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << raw << ": " << output;
+  EXPECT_NE(output.find("took back"), std::string::npos) << output;
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "zhiban.ini.unsaved"));
+  const std::string saved = Slurp(dir_ / "zhiban.ini");
+  EXPECT_EQ(saved.rfind("4\r\n1\r\nchanged since\r\n", 0), 0u) << saved;
 }
 
 }  // namespace

@@ -11,22 +11,33 @@ class THelpersTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void errorBoxIsAStopBoxWithOneOkButton() {
-    auto box = MakeErrorBox("Orvessa", "File access denied.", nullptr);
+  void boxHasItsIconAndOneOkButton_data() {
+    QTest::addColumn<QMessageBox::Icon>("icon");
+    QTest::newRow("error") << QMessageBox::Critical;
+    QTest::newRow("notice") << QMessageBox::Information;
+  }
+  void boxHasItsIconAndOneOkButton() {
+    QFETCH(QMessageBox::Icon, icon);
+    auto box = MakeMessageBox(icon, "Orvessa", "File access denied.", nullptr);
     QCOMPARE(box->windowTitle(), QString("Orvessa"));
     QCOMPARE(box->text(), QString("File access denied."));
-    QCOMPARE(box->icon(), QMessageBox::Critical);
+    QCOMPARE(box->icon(), icon);
     QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
     QVERIFY(box->windowModality() != Qt::NonModal);
   }
 
   void showErrorBoxUsesApplicationTitleAndUtf8Text() {
     QStringList seen;
+    QMessageBox::Icon seenIcon = QMessageBox::NoIcon;
     const TErrorBoxShower previous =
-        SetErrorBoxShower([&](const QString& caption, const QString& text) { seen << caption << text; });
+        SetErrorBoxShower([&](QMessageBox::Icon icon, const QString& caption, const QString& text) {
+          seenIcon = icon;
+          seen << caption << text;
+        });
     ShowErrorBox("I/O error: 设备上没有空间");  // the locale's strerror text
     SetErrorBoxShower(previous);
     QCOMPARE(seen, QStringList({"Orvessa", QString::fromUtf8("I/O error: 设备上没有空间.")}));
+    QCOMPARE(seenIcon, QMessageBox::Critical);
   }
 };
 

@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
@@ -102,10 +103,57 @@ class TRecordingPort : public TPanelPort {
   std::string name_ = "fake";
 };
 
+// A pseudo-terminal standing for the panel's port: what an upload writes to
+// it is read from its other end, on a thread, until a whole upload has come
+// or 5 s pass without a byte.
+class TPanelPty {
+ public:
+  TPanelPty() {
+    char name[256];
+    if (::openpty(&master_, &slave_, name, nullptr, nullptr) != 0) return;
+    path_ = name;
+    reader_ = std::thread([this] {
+      std::uint8_t chunk[4096];
+      pollfd p{master_, POLLIN, 0};
+      while (got_.size() < kUploadStreamSize && ::poll(&p, 1, 5000) == 1) {
+        const ssize_t n = ::read(master_, chunk, sizeof chunk);
+        if (n <= 0) break;
+        got_.insert(got_.end(), chunk, chunk + n);
+      }
+    });
+  }
+  ~TPanelPty() {
+    if (reader_.joinable()) reader_.join();
+    if (master_ >= 0) ::close(master_);
+    if (slave_ >= 0) ::close(slave_);
+  }
+  TPanelPty(const TPanelPty&) = delete;
+  TPanelPty& operator=(const TPanelPty&) = delete;
+
+  bool Opened() const { return !path_.empty(); }
+  // Every port is this terminal, the clock reads `clock`.
+  TUploadServices Services(TClockReading clock) const {
+    return {[path = path_](int) { return OpenPanelDevice(path); }, [clock] { return clock; }, [](int) {}};
+  }
+  // What came, once the reading has ended.
+  std::vector<std::uint8_t> Received() {
+    if (reader_.joinable()) reader_.join();
+    return got_;
+  }
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+  std::string path_;
+  std::vector<std::uint8_t> got_;
+  std::thread reader_;
+};
+
 struct TErrorBoxSeen {
   QString caption;
   QString text;
   bool windowShown = false;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
 };
 
 bool AnyFormShown() {
@@ -212,9 +260,10 @@ class TWindowTest : public QObject {
     boxes_.clear();
     portsAsked_.clear();
     log_ = std::make_shared<TPortLog>();
-    previousShower_ = SetErrorBoxShower([this](const QString& caption, const QString& text) {
-      boxes_.push_back({caption, text, AnyFormShown()});
-    });
+    previousShower_ =
+        SetErrorBoxShower([this](QMessageBox::Icon icon, const QString& caption, const QString& text) {
+          boxes_.push_back({caption, text, AnyFormShown(), icon});
+        });
   }
 
   void cleanup() {
@@ -548,6 +597,7 @@ class TWindowTest : public QObject {
     QCOMPARE(boxes_[0].caption, QString("Orvessa"));
     QCOMPARE(boxes_[0].text, QString("Invalid numeric input."));
     QVERIFY(!boxes_[0].windowShown);
+    QCOMPARE(boxes_[0].icon, QMessageBox::Critical);
     QVERIFY(form->isVisible());
     QCOMPARE(form->Edit1->text(), QString("7"));
     QCOMPARE(form->ComboBox1->currentIndex(), 0);
@@ -591,6 +641,8 @@ class TWindowTest : public QObject {
     QCOMPARE(boxes_[0].text,
              QString::fromUtf8("在本窗口打开期间，其他程序也修改了 zhiban.ini 的星期一第3行：已保存"
                                "本窗口的内容，磁盘上原来的文件保留为 zhiban.ini.bak."));
+    // A notice, not an error.
+    QCOMPARE(boxes_[0].icon, QMessageBox::Information);
   }
 
   void aFileThatFailedToLoadIsKeptAsBak() {
@@ -681,26 +733,12 @@ class TWindowTest : public QObject {
   }
 
   void sendDeliversTheUploadToAPseudoTerminal() {
-    int master = -1, slave = -1;
-    char name[256];
-    QCOMPARE(::openpty(&master, &slave, name, nullptr, nullptr), 0);
-    const std::string path = name;
-    std::vector<std::uint8_t> got;
-    std::thread reader([&] {
-      std::uint8_t chunk[4096];
-      pollfd p{master, POLLIN, 0};
-      while (got.size() < kUploadStreamSize && ::poll(&p, 1, 5000) == 1) {
-        const ssize_t n = ::read(master, chunk, sizeof chunk);
-        if (n <= 0) break;
-        got.insert(got.end(), chunk, chunk + n);
-      }
-    });
-    auto form = MakeForm({[&](int) { return OpenPanelDevice(path); }, [this] { return clock_; }, [](int) {}});
+    TPanelPty pty;
+    QVERIFY(pty.Opened());
+    auto form = MakeForm(pty.Services(clock_));
     form->EditBox(26)->setText(QString::fromUtf8("星期日值班 张三"));
     QTest::mouseClick(form->Button1, Qt::LeftButton);
-    reader.join();
-    ::close(master);
-    ::close(slave);
+    const std::vector<std::uint8_t> got = pty.Received();
 
     std::vector<std::uint8_t> expected;
     const QImage sunday = ExpectedSundayPage(*form, &expected);
@@ -710,6 +748,38 @@ class TWindowTest : public QObject {
     QCOMPARE(form->windowTitle(), QString("TalvimoV3.2"));
     QVERIFY(sunday != BlackPage());
     QCOMPARE(form->Image1->Picture(), sunday);
+  }
+
+  // The daily send (here orvessa-cli set) wrote the file while the window
+  // was open: its Send uploads the week as written, with the line the
+  // operator changed kept, and the controls show what was sent.
+  void sendUploadsWhatSetWroteWhileTheWindowWasOpen() {
+    QByteArray bytes = "3\r\n0\r\n";
+    for (int i = 0; i < TDutyRoster::kLines; ++i) bytes += "line " + QByteArray::number(i) + "\r\n";
+    WriteFileBytes(Ini(), bytes);
+    TPanelPty pty;
+    QVERIFY(pty.Opened());
+    auto form = MakeForm(pty.Services(clock_));
+    form->EditBox(2)->setText("here");
+    QCOMPARE(QProcess::execute(ORVESSA_CLI,
+                               {"set", "--day", "3", "--line", "2", QString::fromUtf8("值班员 王五")}),
+             0);
+    const QByteArray written = ReadFileBytes(Ini());
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    const std::vector<std::uint8_t> got = pty.Received();
+
+    QCOMPARE(form->EditBox(11)->text(), QString::fromUtf8("值班员 王五"));
+    QCOMPARE(form->EditBox(2)->text(), QString("here"));
+    TDutyRoster roster;
+    TLinkSettings link;
+    LoadSettings(roster, link);
+    roster.SetLineAt(0, "here");
+    TPageFont font(OpenUnifontGlyphSource());
+    TPageCanvas canvas;
+    SetUpPageCanvas(canvas, font);
+    QVERIFY(got == UploadStream(roster, canvas, clock_));
+    QCOMPARE(ReadFileBytes(Ini()), written);  // the Send writes nothing
+    QVERIFY(boxes_.empty());
   }
 
   void goodSendAfterComErrorKeepsTheCaption() {

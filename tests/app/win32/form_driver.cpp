@@ -22,15 +22,16 @@ std::string TFormDriver::ReadSettings() const {
 
 TForm1& TFormDriver::Open(TUploadServices services, bool systemBox) {
   auto boxes = boxes_;
-  TErrorBoxShower recorder = [boxes](HWND owner, const std::u16string& caption, const std::u16string& text) {
+  TErrorBoxShower recorder = [boxes](HWND owner, UINT icon, const std::u16string& caption,
+                                     const std::u16string& text) {
     HWND form = ::FindWindowW(L"TForm1", nullptr);
     wchar_t ownerClass[32] = {};
     ::GetClassNameW(owner, ownerClass, 32);
     boxes->push_back(
-        {caption, text, std::wstring(ownerClass) == L"TApplication", form && ::IsWindowVisible(form)});
+        {caption, text, std::wstring(ownerClass) == L"TApplication", form && ::IsWindowVisible(form), icon});
   };
   form_ = std::make_unique<TForm1>(std::move(services), OpenPageGlyphSource(), SystemSettingsStore(),
-                                   SettingsPath(), systemBox ? ShowMessageBoxError : recorder);
+                                   SettingsPath(), systemBox ? ShowSystemMessageBox : recorder);
   form_->Show();
   Pump();
   return *form_;

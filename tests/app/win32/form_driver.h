@@ -18,6 +18,7 @@ class TFormDriver {
     std::u16string text;
     bool ownerIsApplication = false;  // shown before the form, over the application window
     bool formVisible = false;
+    UINT icon = 0;  // MB_ICONSTOP, MB_ICONINFORMATION
   };
 
   explicit TFormDriver(const std::string& name);

@@ -319,6 +319,7 @@ TEST(Win32Form, DamagedFileShowsItsBoxBeforeTheWindow) {
   const TFormDriver::TErrorBox& box = driver.ErrorBoxes()[0];
   EXPECT_EQ(box.caption, u"Orvessa");
   EXPECT_EQ(box.text, u"Invalid numeric input.");
+  EXPECT_EQ(box.icon, static_cast<UINT>(MB_ICONSTOP));
   EXPECT_TRUE(box.ownerIsApplication);
   EXPECT_FALSE(box.formVisible);
   EXPECT_TRUE(::IsWindowVisible(form.Handle()));
@@ -702,10 +703,37 @@ TEST(Win32Form, SessionEndSavesWithoutABox) {
   EXPECT_EQ(::SendMessageW(form.Handle(), WM_QUERYENDSESSION, 0, 0), TRUE);
   ::SendMessageW(form.Handle(), WM_ENDSESSION, TRUE, 0);
   EXPECT_EQ(driver.ReadSettings().substr(0, 3), "6\r\n");
+  EXPECT_FALSE(form.Closed());
+  // A save that cannot be made: the values are kept beside the file, and
+  // the form ends with the program's status saying so.
+  ::SendMessageW(form.Edit1, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"7"));
   ::SetFileAttributesA(driver.SettingsPath().c_str(), FILE_ATTRIBUTE_READONLY);
   ::SendMessageW(form.Handle(), WM_ENDSESSION, TRUE, 0);
   ::SetFileAttributesA(driver.SettingsPath().c_str(), FILE_ATTRIBUTE_NORMAL);
   EXPECT_TRUE(driver.ErrorBoxes().empty());
+  EXPECT_TRUE(form.Closed());
+  EXPECT_TRUE(form.EndedUnsaved());
+  EXPECT_EQ(driver.ReadSettings().substr(0, 3), "6\r\n");
+  std::ifstream kept(driver.SettingsPath() + ".unsaved", std::ios::binary);
+  std::string first;
+  EXPECT_TRUE(std::getline(kept, first));
+  EXPECT_EQ(first, "7\r");
+}
+
+// Another program changed the line the form changed: the close keeps the
+// form's and says so in a notice, with the information icon.
+TEST(Win32Form, TheMergeNoticeIsInformation) {
+  TFormDriver driver("merge-notice");
+  driver.WriteSettings(SettingsLines({"2", "0", "line 0"}));
+  TForm1& form = driver.Open();
+  ::SendMessageW(form.EditBox(2), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"here"));
+  driver.WriteSettings(SettingsLines({"2", "0", "there"}));
+  driver.Post(form.Handle(), WM_CLOSE);
+  EXPECT_TRUE(form.Closed());
+  ASSERT_EQ(driver.ErrorBoxes().size(), 1u);
+  EXPECT_EQ(driver.ErrorBoxes()[0].icon, static_cast<UINT>(MB_ICONINFORMATION));
+  EXPECT_NE(driver.ErrorBoxes()[0].text.find(u"星期一第1行"), std::u16string::npos);
+  EXPECT_EQ(driver.ReadSettings().substr(0, 12), "2\r\n0\r\nhere\r\n");
 }
 
 TEST(Win32Form, TabWalksTheWindowsChildrenInOrder) {
