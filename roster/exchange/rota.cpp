@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "roster/line_cap.h"
 #include "text/gbk_text.h"
 #include "text/utf8_text.h"
 #include "roster/exchange/csv_table.h"
@@ -46,10 +47,11 @@ TRota ParseRota(std::string_view bytes) {
     TRotaRow read{row, {}};
     for (std::size_t line = 0; line < read.lines.size(); ++line) {
       read.lines[line] = ReadCsvCell(RosterLineOfCell, file, row, line + 2);
-      if (read.lines[line].size() > TDutyRoster::kMaxLineBytes)
-        throw ECsvError(row, line + 2,
-                        std::to_string(read.lines[line].size()) + " bytes in GBK, more than the " +
-                            std::to_string(TDutyRoster::kMaxLineBytes) + " a roster line may hold");
+      try {
+        CheckRosterLine(read.lines[line]);
+      } catch (const ERosterLineTooLong& e) {
+        throw ECsvError(row, line + 2, e.what());
+      }
     }
     if (const auto [at, added] = rota.emplace(date, read); !added)
       throw ECsvError(
@@ -92,4 +94,13 @@ std::string RotaTemplate(const TDutyRoster& roster, const TDate& from, int weeks
         if (std::optional<std::string> why = CellLoss(roster.Line(day, line), encoding))
           losses->push_back({day, line, *why});
   return out;
+}
+
+bool CopyRotaDays(const TRotaWeek& week, TDutyRoster& roster) {
+  const TDutyRoster before = roster;
+  for (int day = 1; day <= TDutyRoster::kDays; ++day)
+    if (week.days[day - 1].rotaRow)
+      for (int line = 1; line <= TDutyRoster::kLinesPerDay; ++line)
+        roster.SetLine(day, line, week.roster.Line(day, line));
+  return roster != before;
 }

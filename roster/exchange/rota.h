@@ -54,6 +54,11 @@ struct TRotaWeek {
 // `settings`' lines of that weekday when the rota does not list it.
 TRotaWeek WeekOfRota(const TRota& rota, const TDate& date, const TDutyRoster& settings);
 
+// After a send of `week`: the lines of the days it took from the rota put
+// into `roster`, the settings' week, so that the window shows what the panel
+// does; the other days stay. True when that changed `roster`.
+bool CopyRotaDays(const TRotaWeek& week, TDutyRoster& roster);
+
 // A rota to fill in: the header, then `weeks` weeks of rows from the Monday
 // of `from`, each date with the lines `roster` holds for its weekday
 // (CellOfRosterLine), dates as "2027-01-04"; UTF-8 with its byte-order mark

@@ -78,6 +78,18 @@ std::string ReadStandardInput(std::size_t limit) {
 
 std::string InputName(const std::string& path) { return path == "-" ? "standard input" : path; }
 
+namespace {
+
+// How a load error names the file: a fault in the content names its line,
+// where the file could be read.
+ERunError LoadError(const std::string& path, const EInOutError& e) {
+  if (e.Line() != 0)
+    return ERunError(InputName(path) + ": line " + std::to_string(e.Line()) + ": " + e.what());
+  return FileError("read", path, e);
+}
+
+}  // namespace
+
 void LoadCliSettings(const TCliArgs& args, TDutyRoster& roster, TLinkSettings& link) {
   const std::string path = SettingsPath(args);
   try {
@@ -89,51 +101,23 @@ void LoadCliSettings(const TCliArgs& args, TDutyRoster& roster, TLinkSettings& l
     if (bytes.empty()) throw ERunError("standard input is empty: no settings came");
     ParseSettings(bytes, roster, link);
   } catch (const EInOutError& e) {
-    // A fault in the content names its line; the file could be read.
-    if (e.Line() != 0)
-      throw ERunError(InputName(path) + ": line " + std::to_string(e.Line()) + ": " + e.what());
-    throw FileError("read", path, e);
+    throw LoadError(path, e);
   }
 }
 
-namespace {
-
-// The settings file a verb writes; EUsageError for standard input.
-std::string WritableSettingsPath(const TCliArgs& args) {
-  std::string path = SettingsPath(args);
+void UpdateCliSettings(const TCliArgs& args, const TSettingsChange& change) {
+  const std::string path = SettingsPath(args);
   if (path == "-") throw EUsageError("--ini -: standard input cannot be written back");
-  return path;
-}
-
-}  // namespace
-
-void SaveCliSettings(const TCliArgs& args, const TDutyRoster& roster, const TLinkSettings& link) {
-  const std::string path = WritableSettingsPath(args);
   try {
-    SaveSettings(SystemSettingsStore(), path, roster, link);
-  } catch (const EInOutError& e) {
-    throw FileError("write", path, e);
-  }
-}
-
-std::unique_ptr<TFileLock> LockCliSettings(const TCliArgs& args) {
-  const std::string path = WritableSettingsPath(args);
-  try {
-    return SystemSettingsStore().LockForUpdate(path, kFileLockWait);
+    UpdateSettingsFile(SystemSettingsStore(), path, kFileLockWait, change);
   } catch (const EFileLockTimeout& e) {
     throw ERunError(e.what());
   } catch (const ELockFileError& e) {
     throw FileError("write", e.LockPath(), e);
-  } catch (const EInOutError& e) {
+  } catch (const ESettingsUpdateError& e) {
+    if (e.Step() == ESettingsUpdateError::TStep::Read) throw LoadError(path, e);
     throw FileError("write", path, e);
   }
-}
-
-void RefuseOverlongLine(const std::string& where, int day, int line, const std::string& bytes) {
-  if (bytes.size() <= TDutyRoster::kMaxLineBytes) return;
-  throw ERunError(where + kDayTabCaptions[day - 1] + " line " + std::to_string(line) + " is " +
-                  std::to_string(bytes.size()) + " bytes in GBK, more than the " +
-                  std::to_string(TDutyRoster::kMaxLineBytes) + " a roster line may hold");
 }
 
 TCliPanel LoadCliPanel(const TCliArgs& args) {

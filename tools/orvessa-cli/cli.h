@@ -8,11 +8,11 @@
 
 #include "panel/clock_reading.h"
 #include "panel/page_canvas.h"
-#include "os/file_lock.h"
 #include "panel/page_font.h"
 #include "roster/duty_roster.h"
 #include "roster/link_settings.h"
 #include "roster/settings_file.h"
+#include "roster/settings_update.h"
 #include "roster/exchange/calendar_date.h"
 #include "tools/orvessa-cli/cli_args.h"
 
@@ -65,23 +65,14 @@ std::string SettingsPath(const TCliArgs& args);
 // left in place.
 void LoadCliSettings(const TCliArgs& args, TDutyRoster& roster, TLinkSettings& link);
 
-// Writes them to the settings file with the window's own save; ERunError
-// naming the file when it fails ("cannot write zb.ini: Permission denied"),
-// EUsageError for "-" (standard input is not written back).
-void SaveCliSettings(const TCliArgs& args, const TDutyRoster& roster, const TLinkSettings& link);
-
-// The settings file's lock (TSettingsStore::LockForUpdate), which a verb that
-// changes the file holds from before LoadCliSettings until after
-// SaveCliSettings. EUsageError for --ini - as SaveCliSettings gives, before
-// anything is read; ERunError naming the file when it is not had within
-// kFileLockWait, or as a failed write when it cannot be taken ("cannot write
-// nowhere/zb.ini: No such file or directory").
-std::unique_ptr<TFileLock> LockCliSettings(const TCliArgs& args);
-
-// ERunError, `where` first, when `bytes`, the text for line `line` of day
-// `day`, is longer than TDutyRoster::kMaxLineBytes: "星期二 line 3 is 40000
-// bytes in GBK, more than the 32768 a roster line may hold".
-void RefuseOverlongLine(const std::string& where, int day, int line, const std::string& bytes);
+// A change of the settings file (UpdateSettingsFile): its lock taken within
+// kFileLockWait, the file read as LoadCliSettings reads it, `change`, and
+// the window's own save when `change` returns true. EUsageError for --ini -
+// (standard input is not written back), before anything is read; ERunError
+// naming the file when it cannot be read (as LoadCliSettings), locked
+// within the wait, or written ("cannot write zb.ini: Permission denied",
+// and so when the lock cannot be taken); what `change` throws, as it is.
+void UpdateCliSettings(const TCliArgs& args, const TSettingsChange& change);
 
 // What a verb that draws pages works with: the roster and link settings the
 // program would use, the page font it finds and a canvas set up with it.

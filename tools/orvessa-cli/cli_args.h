@@ -59,17 +59,21 @@ struct TOption {
 };
 
 class TCliArgs;
+struct TVerbInputs;
 
 // A verb, declared once: what `help`, the manual page and the completion
-// show of it, and the function that runs it with its parsed arguments
-// (returning the exit status; EUsageError or ERunError when it fails).
+// show of it, and the function that runs it with its parsed arguments and
+// what it needs built for it (returning the exit status; EUsageError or
+// ERunError when it fails).
 struct TVerb {
   std::string_view name;
-  int (*run)(const TCliArgs&);
+  int (*run)(const TCliArgs&, TVerbInputs&);
   // What it does: sentences, lines of fewer than 80 characters.
   std::string_view summary;
   // Options and operands, in the usage line's order.
   std::span<const TOption> options;
+  // What main builds for it before it runs (TVerbNeed bits, verb_inputs.h).
+  unsigned needs = 0;
 };
 
 // "1 to 9", "1 or more": a range as the help and the refusals word it.

@@ -13,6 +13,7 @@
 #include "tools/orvessa-cli/cli.h"
 #include "tools/orvessa-cli/cli_help.h"
 #include "tools/orvessa-cli/console_text.h"
+#include "tools/orvessa-cli/verb_inputs.h"
 #include "tools/orvessa-cli/verbs.h"
 
 namespace {
@@ -82,7 +83,8 @@ int main(int argc, char** argv) {
       WriteText(stdout, VerbHelp(*v));
       return Flushed(verb, 0);
     }
-    return Flushed(verb, v->run(args));
+    TVerbInputs inputs = VerbInputs(args, v->needs);
+    return Flushed(verb, v->run(args, inputs));
   } catch (const EUsageError& e) {
     WriteText(stderr, said + e.what() + "\nusage: orvessa-cli " + UsageLine(*v) + "\n");
     return 2;

@@ -22,20 +22,9 @@ TRotaWeek WeekAt(const std::optional<TRota>& rota, const TClockReading& clock, c
 }
 
 void KeepRotaDays(const TCliArgs& args, const TRotaWeek& week) {
-  const std::string path = SettingsPath(args);
-  if (path == "-") return;
+  if (SettingsPath(args) == "-") return;
   try {
-    // Nothing else writes the file between this load and the save.
-    const auto lock = LockCliSettings(args);
-    TDutyRoster roster;
-    TLinkSettings link;
-    LoadCliSettings(args, roster, link);
-    TDutyRoster kept = roster;
-    for (int day = 1; day <= TDutyRoster::kDays; ++day)
-      if (week.days[day - 1].rotaRow)
-        for (int line = 1; line <= TDutyRoster::kLinesPerDay; ++line)
-          kept.SetLine(day, line, week.roster.Line(day, line));
-    if (kept != roster) SaveCliSettings(args, kept, link);
+    UpdateCliSettings(args, [&](TSettingsFields& fields) { return CopyRotaDays(week, fields.roster); });
   } catch (const ERunError& e) {
     throw ERunError(std::string("the week was sent, but ") + e.what());
   }

@@ -24,9 +24,8 @@ std::optional<TRota> RotaFromArgs(const TCliArgs& args);
 TRotaWeek WeekAt(const std::optional<TRota>& rota, const TClockReading& clock, const TDutyRoster& settings);
 
 // After a send of `week`: the days it took from the rota, into the settings
-// file as that is now, holding its lock (LockCliSettings) from the read to
-// the write as its other writers do; the other days and the link settings
-// stay as the file has them. Nothing is written when the file holds those
+// file as that is now (CopyRotaDays, in one UpdateCliSettings); the other
+// days and the link settings stay as the file has them. Nothing is written when the file holds those
 // days already, or when it was read from standard input. ERunError saying
 // that the week was sent when the file cannot be read, locked or written.
 void KeepRotaDays(const TCliArgs& args, const TRotaWeek& week);

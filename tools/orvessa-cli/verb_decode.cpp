@@ -10,7 +10,7 @@
 
 namespace {
 
-int RunDecode(const TCliArgs& args) {
+int RunDecode(const TCliArgs& args, TVerbInputs&) {
   const std::string& file = args.Positional()[0];
   // One byte beyond an upload is enough to tell a file that is too long.
   const std::string bytes = ReadFileAtMost(file, kUploadStreamSize + 1);

@@ -5,44 +5,42 @@
 #include "tools/orvessa-cli/csv_args.h"
 #include "roster/exchange/csv_table.h"
 #include "roster/exchange/roster_csv.h"
+#include "roster/line_cap.h"
+#include "tools/orvessa-cli/verb_inputs.h"
 #include "tools/orvessa-cli/verbs.h"
 
 namespace {
 
-int RunExport(const TCliArgs& args) {
+int RunExport(const TCliArgs& args, TVerbInputs& in) {
   const std::string& path = args.Value("csv");
   const TCsvEncoding encoding = EncodingNamed(args.Value("encoding"));
-  TDutyRoster roster;
-  TLinkSettings link;
-  LoadCliSettings(args, roster, link);
   std::vector<TCsvLoss> losses;
-  const std::string bytes = RosterToCsv(roster, encoding, &losses);
+  const std::string bytes = RosterToCsv(in.panel.roster, encoding, &losses);
   WriteFileAtomically(path, bytes.data(), bytes.size());
   NameLosses("export", losses);
   return 0;
 }
 
-int RunImport(const TCliArgs& args) {
+int RunImport(const TCliArgs& args, TVerbInputs&) {
   const std::string& path = args.Value("csv");
   // Not given, it is found from the file.
   const std::optional<TCsvEncoding> encoding =
       args.Has("encoding") ? std::optional(EncodingNamed(args.Value("encoding"))) : std::nullopt;
   // Nothing is written unless the settings file loaded whole and the
-  // spreadsheet read without a fault; nothing else writes the settings file
-  // between the load and the save.
-  const auto lock = LockCliSettings(args);
-  TDutyRoster roster;
-  TLinkSettings link;
-  LoadCliSettings(args, roster, link);
-  try {
-    RosterFromCsv(ReadInputFile(path), roster, encoding);
-  } catch (const ECsvError& e) {
-    throw ERunError(InputName(path) + ": " + e.what());
-  }
-  for (int day = 1; day <= TDutyRoster::kDays; ++day)
-    for (int line = 1; line <= TDutyRoster::kLinesPerDay; ++line)
-      RefuseOverlongLine(InputName(path) + ": ", day, line, roster.Line(day, line));
-  SaveCliSettings(args, roster, link);
+  // spreadsheet read without a fault.
+  UpdateCliSettings(args, [&](TSettingsFields& fields) {
+    try {
+      RosterFromCsv(ReadInputFile(path), fields.roster, encoding);
+    } catch (const ECsvError& e) {
+      throw ERunError(InputName(path) + ": " + e.what());
+    }
+    try {
+      CheckRosterLines(fields.roster);
+    } catch (const ERosterLineTooLong& e) {
+      throw ERunError(InputName(path) + ": " + e.what());
+    }
+    return true;
+  });
   return 0;
 }
 
@@ -67,7 +65,7 @@ const TVerb kExportVerb = {"export", RunExport,
                            "Writes the roster as a spreadsheet file: a header, then a row per day;\n"
                            "a line a spreadsheet would run as a formula behind an apostrophe.\n"
                            "Names on stderr each line the file cannot give back as it is.",
-                           kExportOptions};
+                           kExportOptions, kNeedsSettings};
 const TVerb kImportVerb = {"import", RunImport,
                            "Reads the roster from a spreadsheet file (UTF-8 or GBK) into the settings file.\n"
                            "One apostrophe before a line is dropped, a line break in a cell is a space;\n"

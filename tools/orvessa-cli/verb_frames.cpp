@@ -2,17 +2,14 @@
 #include "panel/panel_frame.h"
 #include "tools/orvessa-cli/cli.h"
 #include "tools/orvessa-cli/rota_args.h"
+#include "tools/orvessa-cli/verb_inputs.h"
 #include "tools/orvessa-cli/verbs.h"
 
 namespace {
 
-int RunFrames(const TCliArgs& args) {
-  const TClockReading clock = ClockFromArgs(args);
-  const std::optional<TRota> rota = RotaFromArgs(args);
-  TCliPanel panel = LoadCliPanel(args);
-  panel.roster = WeekAt(rota, clock, panel.roster).roster;
+int RunFrames(const TCliArgs& args, TVerbInputs& in) {
   // The frames close the upload, after its address character and clock header.
-  const std::vector<std::uint8_t> stream = UploadStream(panel.roster, panel.canvas, clock);
+  const std::vector<std::uint8_t> stream = UploadStream(in.week.roster, in.panel.canvas, in.clock);
   const std::size_t frames = TDutyRoster::kDays * sizeof(TPanelFrame);
   WriteFileAtomically(args.Value("out"), stream.data() + stream.size() - frames, frames);
   return 0;
@@ -28,4 +25,4 @@ constexpr TOption kOptions[] = {
 }  // namespace
 
 const TVerb kFramesVerb = {"frames", RunFrames, "Writes the seven panel frames, Monday first: 16,128 bytes.",
-                           kOptions};
+                           kOptions, kNeedsWeekPages};

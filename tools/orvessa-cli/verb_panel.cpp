@@ -47,7 +47,7 @@ void PrintLine(std::FILE* to, const std::string& line) {
     throw ERunError(std::string("cannot write to standard output: ") + std::strerror(errno));
 }
 
-int RunPanel(const TCliArgs& args) {
+int RunPanel(const TCliArgs& args, TVerbInputs&) {
   const int count = args.Int("count").value_or(0);
   const std::filesystem::path out = args.Has("out") ? args.Value("out") : "";
   // Ctrl-C, kill and a hang-up end the panel at its next look at the line,

@@ -2,6 +2,7 @@
 
 #include "tools/orvessa-cli/cli.h"
 #include "tools/orvessa-cli/rota_args.h"
+#include "tools/orvessa-cli/verb_inputs.h"
 #include "tools/orvessa-cli/page_image.h"
 #include "tools/orvessa-cli/verbs.h"
 #include "panel/week_pages.h"
@@ -15,14 +16,11 @@ constexpr int MaxScale(int pages) {
   return std::min(kMaxPictureSide / (pages * TPageCanvas::kWidth), kMaxPictureSide / TPageCanvas::kHeight);
 }
 
-int RunRender(const TCliArgs& args) {
-  const TClockReading clock = ClockFromArgs(args);
+int RunRender(const TCliArgs& args, TVerbInputs& in) {
   const std::optional<int> day = args.Int("day");
-  const std::optional<TRota> rota = RotaFromArgs(args);
-  TCliPanel panel = LoadCliPanel(args);
-  panel.roster = WeekAt(rota, clock, panel.roster).roster;
-  const auto pages = day ? ComposeWeekPages(panel.roster, clock, panel.canvas, *day, *day)
-                         : ComposeWeekPages(panel.roster, clock, panel.canvas);
+  TPageCanvas& canvas = in.panel.canvas;
+  const auto pages = day ? ComposeWeekPages(in.week.roster, in.clock, canvas, *day, *day)
+                         : ComposeWeekPages(in.week.roster, in.clock, canvas);
   const auto png = EncodePng(PagesSideBySide(pages, *args.Int("scale")));
   WriteFileAtomically(args.Value("out"), png.data(), png.size());
   return 0;
@@ -51,4 +49,4 @@ constexpr TOption kOptions[] = {
 const TVerb kRenderVerb = {"render", RunRender,
                            "Draws the page of one day, or the seven side by side, as the panel shows them,\n"
                            "within 8,192 pixels a side.",
-                           kOptions};
+                           kOptions, kNeedsWeekPages};

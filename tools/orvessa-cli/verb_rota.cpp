@@ -13,7 +13,7 @@ TDate FromDate(const TCliArgs& args) {
   throw EUsageError("--from must be a date as 2027-01-04, 2027/1/4 or 2027年1月4日, not '" + from + "'");
 }
 
-int RunRota(const TCliArgs& args) {
+int RunRota(const TCliArgs& args, TVerbInputs&) {
   const TDate from = FromDate(args);
   // A rota's reader takes four-digit years: write no date it would refuse.
   const int weeks = *args.Int("weeks");

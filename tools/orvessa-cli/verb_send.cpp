@@ -19,6 +19,7 @@
 #include "tools/orvessa-cli/progress_bar.h"
 #include "tools/orvessa-cli/rota_args.h"
 #include "tools/orvessa-cli/terminal.h"
+#include "tools/orvessa-cli/verb_inputs.h"
 #include "tools/orvessa-cli/verbs.h"
 
 namespace {
@@ -214,7 +215,7 @@ TCliArgs WithOptionsFile(const TCliArgs& given) {
   return TCliArgs(std::move(args), kSendVerb.options, std::move(where));
 }
 
-int RunSend(const TCliArgs& given) {
+int RunSend(const TCliArgs& given, TVerbInputs&) {
   // Ctrl-C, kill or a hang-up end the upload at its next step, the line as
   // it was found; the tool then says how far it got.
   const TStopSignals stopSignals;
@@ -229,8 +230,10 @@ int RunSend(const TCliArgs& given) {
     throw EUsageError("--device " + device + " names the same device as --device " + first->second);
   }
   const std::chrono::milliseconds parityPause(*args.Int("parity-pause"));
-  const std::optional<TRota> rota = RotaFromArgs(args);
-  TCliPanel panel = LoadCliPanel(args);
+  // Built here: some of the arguments come from --options FILE.
+  TVerbInputs in = VerbInputs(args, kNeedsRota | kNeedsCanvas);
+  const std::optional<TRota>& rota = in.rota;
+  TCliPanel& panel = in.panel;
   if (devices.size() > 1) return SendToEach(panel, args, rota, devices, parityPause);
   TPortOpener open = OpenPanelPort;
   if (!devices.empty()) open = [&](int) { return OpenDeviceOrServer(devices.front(), parityPause); };

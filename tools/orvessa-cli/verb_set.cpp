@@ -4,6 +4,7 @@
 
 #include "tools/orvessa-cli/cli.h"
 #include "roster/exchange/roster_text.h"
+#include "roster/line_cap.h"
 #include "tools/orvessa-cli/verbs.h"
 
 namespace {
@@ -14,7 +15,7 @@ int SpeedChoiceOf(const std::string& text) {
   return static_cast<int>(std::find(list.begin(), list.end(), text) - list.begin());
 }
 
-int RunSet(const TCliArgs& args) {
+int RunSet(const TCliArgs& args, TVerbInputs&) {
   const bool line = args.Has("day") || args.Has("line") || !args.Positional().empty();
   if (line && (!args.Has("day") || !args.Has("line") || args.Positional().empty()))
     throw EUsageError("a roster line needs --day, --line and the text");
@@ -28,19 +29,16 @@ int RunSet(const TCliArgs& args) {
     } catch (const ERosterTextError& e) {
       throw ERunError(std::string("the text: ") + e.what());
     }
-    RefuseOverlongLine("", *args.Int("day"), *args.Int("line"), text);
+    CheckRosterLine(*args.Int("day"), *args.Int("line"), text);
   }
 
-  // Nothing is written unless the file loaded whole; nothing else writes it
-  // between the load and the save.
-  const auto lock = LockCliSettings(args);
-  TDutyRoster roster;
-  TLinkSettings link;
-  LoadCliSettings(args, roster, link);
-  if (line) roster.SetLine(*args.Int("day"), *args.Int("line"), std::move(text));
-  if (args.Has("port")) link.SetPortNumber(*args.Int("port"));
-  if (args.Has("speed")) link.SelectSpeed(SpeedChoiceOf(args.Value("speed")));
-  SaveCliSettings(args, roster, link);
+  // Nothing is written unless the file loaded whole.
+  UpdateCliSettings(args, [&](TSettingsFields& fields) {
+    if (line) fields.roster.SetLine(*args.Int("day"), *args.Int("line"), std::move(text));
+    if (args.Has("port")) fields.link.SetPortNumber(*args.Int("port"));
+    if (args.Has("speed")) fields.link.SelectSpeed(SpeedChoiceOf(args.Value("speed")));
+    return true;
+  });
   return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "tools/orvessa-cli/cli.h"
 #include "tools/orvessa-cli/console_text.h"
 #include "tools/orvessa-cli/rota_args.h"
+#include "tools/orvessa-cli/verb_inputs.h"
 #include "tools/orvessa-cli/verbs.h"
 
 namespace {
@@ -108,11 +109,13 @@ std::string TextSource(const TCliArgs& args, const TRotaDay& day) {
                       : InputName(SettingsPath(args)));
 }
 
-int RunShow(const TCliArgs& args) {
+int RunShow(const TCliArgs& args, TVerbInputs&) {
   if (args.Has("at") && !args.Has("rota"))
     throw EUsageError("--at picks a week of --rota, which is not given");
-  const TClockReading clock = ClockFromArgs(args);
-  const std::optional<TRota> rota = RotaFromArgs(args);
+  // Built here, after that check; the settings' load error is shown, not thrown, in JSON.
+  const TVerbInputs in = VerbInputs(args, kNeedsClock | kNeedsRota);
+  const TClockReading& clock = in.clock;
+  const std::optional<TRota>& rota = in.rota;
   TDutyRoster roster;
   TLinkSettings link;
   std::optional<std::string> error;

@@ -1,16 +1,13 @@
 #include "link/upload.h"
 #include "tools/orvessa-cli/cli.h"
 #include "tools/orvessa-cli/rota_args.h"
+#include "tools/orvessa-cli/verb_inputs.h"
 #include "tools/orvessa-cli/verbs.h"
 
 namespace {
 
-int RunStream(const TCliArgs& args) {
-  const TClockReading clock = ClockFromArgs(args);
-  const std::optional<TRota> rota = RotaFromArgs(args);
-  TCliPanel panel = LoadCliPanel(args);
-  panel.roster = WeekAt(rota, clock, panel.roster).roster;
-  const std::vector<std::uint8_t> bytes = UploadStream(panel.roster, panel.canvas, clock);
+int RunStream(const TCliArgs& args, TVerbInputs& in) {
+  const std::vector<std::uint8_t> bytes = UploadStream(in.week.roster, in.panel.canvas, in.clock);
   WriteFileAtomically(args.Value("out"), bytes.data(), bytes.size());
   return 0;
 }
@@ -25,4 +22,5 @@ constexpr TOption kOptions[] = {
 }  // namespace
 
 const TVerb kStreamVerb = {"stream", RunStream,
-                           "Writes the bytes of one upload, without its pauses: 16,136 bytes.", kOptions};
+                           "Writes the bytes of one upload, without its pauses: 16,136 bytes.", kOptions,
+                           kNeedsWeekPages};

@@ -1,0 +1,15 @@
+#include "tools/orvessa-cli/verb_inputs.h"
+
+#include "tools/orvessa-cli/rota_args.h"
+
+TVerbInputs VerbInputs(const TCliArgs& args, unsigned needs) {
+  TVerbInputs in;
+  if (needs & kNeedsClock) in.clock = ClockFromArgs(args);
+  if (needs & kNeedsRota) in.rota = RotaFromArgs(args);
+  if (needs & kNeedsCanvas)
+    in.panel = LoadCliPanel(args);
+  else if (needs & kNeedsSettings)
+    LoadCliSettings(args, in.panel.roster, in.panel.link);
+  if (needs & kNeedsWeek) in.week = WeekAt(in.rota, in.clock, in.panel.roster);
+  return in;
+}
