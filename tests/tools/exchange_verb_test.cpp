@@ -143,6 +143,38 @@ TEST_F(ExchangeVerbTest, ExportNamesWhatUtf8LosesAndGbkKeepsEverything) {
   EXPECT_EQ(Slurp("zhiban.ini"), "1\r\n1\r\n" + ini.substr(6));
 }
 
+// An import holds the settings file's lock from its read to its write, as
+// set does: imports and sets of the port and the speed at once, and the
+// last of each change stays, the imported lines with it.
+TEST_F(ExchangeVerbTest, ImportsAndSetsAtOnceKeepEveryChange) {
+  WriteSettings(StartIni());  // port 6, speed choice 1
+  std::string csv = kHeader, expected = "3\r\n0\r\n";
+  for (int day = 1; day <= 7; ++day) {
+    csv += std::to_string(day);
+    for (int line = 1; line <= 4; ++line) {
+      const std::string text = "imported " + std::to_string(day) + "." + std::to_string(line);
+      csv += "," + text;
+      expected += text + "\r\n";
+    }
+    csv += "\r\n";
+  }
+  WriteFile("week.csv", csv);
+  std::string command = "cd '" + dir_.string() + "' || exit 1; ";
+  // A run that hangs fails rather than holding the test up.
+  auto run = [&command](const std::string& args, const std::string& name) {
+    command +=
+        "(timeout 30 '" ORVESSA_CLI "' " + args + " 2>>stderr.txt || echo " + name + " >>failed.txt) & ";
+  };
+  for (int i = 0; i < 8; ++i) run("import --csv week.csv", "import" + std::to_string(i));
+  run("set --port 3", "port");
+  run("set --speed 57600", "speed");
+  for (int i = 8; i < 16; ++i) run("import --csv week.csv", "import" + std::to_string(i));
+  command += "wait";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_FALSE(Exists("failed.txt")) << Slurp("failed.txt") << Slurp("stderr.txt");
+  EXPECT_EQ(Slurp("zhiban.ini"), expected);
+}
+
 // Every file the tool fails on is named, the settings file as well.
 TEST_F(ExchangeVerbTest, FileErrorsNameTheFile) {
   WriteFile("week.csv", kHeader + "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n");
