@@ -47,8 +47,11 @@ TEST_F(RenderFramesTest, RenderWritesAPngOfTheRequestedSize) {
     const char* args;
     std::uint32_t width, height;
   };
-  for (const Case c : {Case{"", 7 * 128, 144}, Case{"--day 3", 128, 144}, Case{"--scale 4", 7 * 512, 576},
-                       Case{"--day 7 --scale 2", 256, 288}}) {
+  // The week's seven pages have six gaps of 2 panel pixels between them;
+  // at the largest scale the picture still keeps within 8,192 pixels.
+  for (const Case c : {Case{"", 7 * 128 + 6 * 2, 144}, Case{"--day 3", 128, 144},
+                       Case{"--scale 4", (7 * 128 + 6 * 2) * 4, 576}, Case{"--scale 9", 8172, 1296},
+                       Case{"--day 7 --scale 2", 256, 288}, Case{"--day 1 --scale 56", 7168, 8064}}) {
     const TRun run = Run(std::string("render --at '2026-12-22 09:05:07' ") + c.args + " --out p.png");
     ASSERT_EQ(run.status, 0) << c.args << ": " << run.err;
     const std::string png = Slurp("p.png");

@@ -13,7 +13,7 @@ namespace {
 constexpr int kMaxPictureSide = 8192;
 
 constexpr int MaxScale(int pages) {
-  return std::min(kMaxPictureSide / (pages * TPageCanvas::kWidth), kMaxPictureSide / TPageCanvas::kHeight);
+  return std::min(kMaxPictureSide / PagesWidth(pages), kMaxPictureSide / TPageCanvas::kHeight);
 }
 
 int RunRender(const TCliArgs& args, TVerbInputs& in) {
@@ -47,6 +47,6 @@ constexpr TOption kOptions[] = {
 }  // namespace
 
 const TVerb kRenderVerb = {"render", RunRender,
-                           "Draws the page of one day, or the seven side by side, as the panel shows them,\n"
-                           "within 8,192 pixels a side.",
+                           "Draws the page of one day, or the seven side by side with a grey gap between,\n"
+                           "as the panel shows them, within 8,192 pixels a side.",
                            kOptions, kNeedsWeekPages};
