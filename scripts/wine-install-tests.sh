@@ -9,11 +9,13 @@
 
 install_prefix=$root/build-windows/install-prefix
 install_server_pid=
+more_overrides=
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Orvessa'
 
-# in_install_prefix COMMAND...: runs COMMAND with the prefix's Wine set-up.
+# in_install_prefix COMMAND...: runs COMMAND with the prefix's Wine set-up;
+# $more_overrides adds DLL overrides of its own.
 in_install_prefix() {
-  WINEPREFIX=$install_prefix WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" \
+  WINEPREFIX=$install_prefix WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d${more_overrides:+;$more_overrides}" \
     XDG_DATA_HOME=$install_prefix/xdg-data XDG_CONFIG_HOME=$install_prefix/xdg-config "$@"
 }
 start_install_server() {
@@ -169,6 +171,35 @@ run_install_tests() {
   done
   check "no scheduled task" test -f "$task_file"
   check "the settings folder was not made" test -d "$settings_dir"
+  # Wine keeps the task's settings, its start when available after a missed
+  # run among them, but no trigger and no action: those are checked as the
+  # installer hands them to schtasks, through a probe in its place.
+  check "the stored task does not start when available after a missed run" \
+    grep -q '<StartWhenAvailable>true</StartWhenAvailable>' "$task_file"
+  local system32=$install_prefix/drive_c/windows/system32 definition
+  cp "$system32/schtasks.exe" "$tmp/schtasks.exe"
+  cp "$bin/schtasks_probe.exe" "$system32/schtasks.exe"
+  # Wine would run its own schtasks rather than the file of that name.
+  more_overrides=schtasks.exe=n run_setup /TASK
+  cp "$tmp/schtasks.exe" "$system32/schtasks.exe"
+  definition=$(python3 - "$system32/schtasks-task.xml" 2>&1 <<'EOF'
+import sys
+import xml.etree.ElementTree as tree
+ns = {"t": "http://schemas.microsoft.com/windows/2004/02/mit/task"}
+task = tree.parse(sys.argv[1]).getroot()
+def text(path):
+    return task.findtext(path, "(none)", ns)
+daily = [trigger for trigger in task.findall("t:Triggers/t:CalendarTrigger", ns)
+         if trigger.findtext("t:ScheduleByDay/t:DaysInterval", None, ns) == "1"]
+print("start_when_available=" + text("t:Settings/t:StartWhenAvailable"))
+print("daily_at=" + ",".join(t.findtext("t:StartBoundary", "", ns).partition("T")[2] for t in daily))
+print("command=" + text("t:Actions/t:Exec/t:Command"))
+print("working_directory=" + text("t:Actions/t:Exec/t:WorkingDirectory"))
+EOF
+  )
+  rm -f "$system32/schtasks-task.xml"
+  check "the task handed to schtasks: $definition" test "$definition" == \
+    "start_when_available=true"$'\n'"daily_at=00:05:00"$'\n'"command=$installed\\orvessa-cli.exe"$'\n'"working_directory=$settings"
 
   local link probe
   for link in "${links[@]}"; do
