@@ -57,8 +57,15 @@ void CheckRotaGivesItsRows(std::string_view bytes) {
     if (e.Row() == 0 || e.Column() == 0) std::abort();
     return;
   }
-  for (const auto& [date, row] : rota) {
-    const TRotaWeek week = WeekOfRota(rota, date, TDutyRoster());
+  for (const TRotaFault& fault : rota.faults)
+    if (fault.error.Row() == 0 || fault.error.Column() == 0) std::abort();
+  for (const auto& [date, row] : rota.days) {
+    TRotaWeek week;
+    try {
+      week = WeekOfRota(rota, date, TDutyRoster());
+    } catch (const ECsvError&) {
+      continue;  // a bad row of that week
+    }
     const int day = RosterDayOf(date);
     if (week.days[day - 1].date != date || week.days[day - 1].rotaRow != row.row) std::abort();
     for (int line = 1; line <= TDutyRoster::kLinesPerDay; ++line)

@@ -27,48 +27,67 @@ TDate DateOfRow(const TCsvText& file, std::size_t row) {
                               : "not a date: give 2027-01-04, 2027/1/4 or 2027年1月4日");
 }
 
+// The four lines of a row whose date was read; ECsvError at its first fault.
+TRotaRow RowLines(const TCsvText& file, std::size_t row) {
+  const TCsvRecord& record = file.records[row - 1];
+  if (record.size() < kCells)
+    throw ECsvError(row, record.size() + 1,
+                    "a row has a date and four lines, this one " + std::to_string(record.size()) +
+                        (record.size() == 1 ? " cell" : " cells"));
+  for (std::size_t column = kCells + 1; column <= record.size(); ++column)
+    if (!record[column - 1].empty())
+      throw ECsvError(row, column, "a day has four lines: nothing may follow the fourth");
+  TRotaRow read{row, {}};
+  for (std::size_t line = 0; line < read.lines.size(); ++line) {
+    read.lines[line] = ReadCsvCell(RosterLineOfCell, file, row, line + 2);
+    try {
+      CheckRosterLine(read.lines[line]);
+    } catch (const ERosterLineTooLong& e) {
+      throw ECsvError(row, line + 2, e.what());
+    }
+  }
+  return read;
+}
+
 }  // namespace
 
 TRota ParseRota(std::string_view bytes) {
   const TCsvText file = ParseCsvText(bytes, std::nullopt);
   TRota rota;
+  std::map<TDate, std::size_t> dated;  // the row of each date read, good or bad
   for (std::size_t r = IsHeader(file) ? 1 : 0; r < file.records.size(); ++r) {
-    const TCsvRecord& record = file.records[r];
     const std::size_t row = r + 1;
-    if (IsEmptyCsvRecord(record)) continue;
-    const TDate date = DateOfRow(file, row);
-    if (record.size() < kCells)
-      throw ECsvError(row, record.size() + 1,
-                      "a row has a date and four lines, this one " + std::to_string(record.size()) +
-                          (record.size() == 1 ? " cell" : " cells"));
-    for (std::size_t column = kCells + 1; column <= record.size(); ++column)
-      if (!record[column - 1].empty())
-        throw ECsvError(row, column, "a day has four lines: nothing may follow the fourth");
-    TRotaRow read{row, {}};
-    for (std::size_t line = 0; line < read.lines.size(); ++line) {
-      read.lines[line] = ReadCsvCell(RosterLineOfCell, file, row, line + 2);
-      try {
-        CheckRosterLine(read.lines[line]);
-      } catch (const ERosterLineTooLong& e) {
-        throw ECsvError(row, line + 2, e.what());
-      }
+    if (IsEmptyCsvRecord(file.records[r])) continue;
+    std::optional<TDate> date;
+    try {
+      date = DateOfRow(file, row);
+      if (const auto [at, added] = dated.emplace(*date, row); !added)
+        throw ECsvError(
+            row, kDateColumn,
+            IsoDateText(*date) + " is given twice, in row " + std::to_string(at->second) + " too");
+      rota.days.emplace(*date, RowLines(file, row));
+    } catch (const ECsvError& e) {
+      // A date twice leaves no telling which row the week should have.
+      if (date && dated.at(*date) != row) throw;
+      rota.faults.push_back({e, date});
     }
-    if (const auto [at, added] = rota.emplace(date, read); !added)
-      throw ECsvError(
-          row, kDateColumn,
-          IsoDateText(date) + " is given twice, in row " + std::to_string(at->second.row) + " too");
   }
   return rota;
 }
 
 TRotaWeek WeekOfRota(const TRota& rota, const TDate& date, const TDutyRoster& settings) {
-  TRotaWeek week{settings, {}};
+  TRotaWeek week{settings, {}, {}};
   const TDate monday = MondayOf(date);
+  const TDate sunday = AddDays(monday, TDutyRoster::kDays - 1);
+  for (const TRotaFault& fault : rota.faults) {
+    if (fault.date && monday <= *fault.date && *fault.date <= sunday) throw fault.error;
+    week.skipped.push_back(fault);
+  }
   for (int day = 1; day <= TDutyRoster::kDays; ++day) {
     TRotaDay& shown = week.days[day - 1];
     shown.date = AddDays(monday, day - 1);
-    const auto listed = rota.find(shown.date);
-    if (listed == rota.end()) continue;
+    const auto listed = rota.days.find(shown.date);
+    if (listed == rota.days.end()) continue;
     shown.rotaRow = listed->second.row;
     for (int line = 1; line <= TDutyRoster::kLinesPerDay; ++line)
       week.roster.SetLine(day, line, listed->second.lines[line - 1]);

@@ -11,6 +11,7 @@
 #include "roster/duty_roster.h"
 #include "roster/exchange/calendar_date.h"
 #include "roster/exchange/csv_cells.h"
+#include "roster/exchange/csv_table.h"
 #include "roster/exchange/roster_csv.h"
 
 // The dated rota: a spreadsheet file planned weeks ahead, one row a date,
@@ -23,7 +24,18 @@ struct TRotaRow {
   std::array<std::string, TDutyRoster::kLinesPerDay> lines;
 };
 
-using TRota = std::map<TDate, TRotaRow>;
+// A row the rota passes over: its first fault, naming the row and the
+// column, and its date when that could be read.
+struct TRotaFault {
+  ECsvError error;
+  std::optional<TDate> date;
+};
+
+// A rota as read: the days of its good rows, and its bad rows in the file's order.
+struct TRota {
+  std::map<TDate, TRotaRow> days;
+  std::vector<TRotaFault> faults;
+};
 
 // Reads a rota file, its encoding, quoting and cells as for the spreadsheet
 // file of the week (ParseCsvText, RosterLineOfCell: one apostrophe before a
@@ -31,11 +43,13 @@ using TRota = std::map<TDate, TRotaRow>;
 // "date" (in any case) is the header; rows whose cells are all empty are
 // passed over; an empty file is an empty rota. Every other row has a date
 // (ParseSpreadsheetDate) and four lines; empty cells after the fifth are
-// passed over. Throws ECsvError at the first fault, naming its row and
-// column: malformed quoting or encoding, a date that is none, a date given
-// twice, a row of fewer than five cells or with text after the fifth, a line
-// the roster cannot hold (RosterLineOfCell, or longer than
-// TDutyRoster::kMaxLineBytes). Rows of any week are checked alike.
+// passed over. A row with a date that is none, fewer than five cells, text
+// after the fifth or a line the roster cannot hold (RosterLineOfCell, or
+// longer than TDutyRoster::kMaxLineBytes) is a fault, its first one, rather
+// than a day: whether that spoils a week is WeekOfRota's to say. Throws
+// ECsvError, naming the row and column, for what spoils every week:
+// malformed quoting or encoding, a date given twice (a bad row's date
+// counted too).
 TRota ParseRota(std::string_view bytes);
 
 // Where a day of a week from the rota took its lines.
@@ -48,10 +62,15 @@ struct TRotaDay {
 struct TRotaWeek {
   TDutyRoster roster;
   std::array<TRotaDay, TDutyRoster::kDays> days;
+  // The rota's bad rows the week was made without: those whose date could
+  // not be read or lies in another week, in the file's order.
+  std::vector<TRotaFault> skipped;
 };
 
 // The week that holds `date`: each day the rota's lines of its date, or
-// `settings`' lines of that weekday when the rota does not list it.
+// `settings`' lines of that weekday when the rota does not list it. Throws
+// ECsvError for the first bad row whose date lies in that week: a week is
+// made from the rota's rows for it whole, or not at all.
 TRotaWeek WeekOfRota(const TRota& rota, const TDate& date, const TDutyRoster& settings);
 
 // After a send of `week`: the lines of the days it took from the rota put

@@ -5,6 +5,7 @@
 #include <array>
 #include <vector>
 
+#include "calendar_days.h"
 #include "cli_fixture.h"
 
 namespace {
@@ -181,48 +182,75 @@ TEST_F(RotaTest, ShowJsonReportsTheWeekEachRotaFileGivesAtAFixedMoment) {
   }
 }
 
-TEST_F(RotaTest, BadRotaIsOneMessageNamingTheFileTheRowAndTheCell) {
+// `text` with "{0}" to "{6}" the days of the week from `monday` and "{far}"
+// a day ten weeks on.
+std::string Dated(std::string text, std::chrono::sys_days monday) {
+  for (int day = 0; day <= 7; ++day) {
+    std::string mark = "{";
+    mark += day == 7 ? "far" : std::to_string(day);
+    mark += "}";
+    const std::string date = IsoDate(monday + std::chrono::days(day == 7 ? 70 : day));
+    for (std::size_t at; (at = text.find(mark)) != std::string::npos;) text.replace(at, mark.size(), date);
+  }
+  return text;
+}
+
+// The verbs that take --rota, each at a moment whose week starts on `monday`:
+// send at now (it opens no port: none is given that exists), the others at
+// the Wednesday of 2027-03-08.
+struct TVerbAt {
+  std::string verb;
+  std::string at;
+  std::chrono::sys_days monday;
+};
+std::vector<TVerbAt> VerbsAt() {
+  using namespace std::chrono;
+  const sys_days march = sys_days(year(2027) / March / 8);
+  return {{"show --json", " --at '2027-03-10 12:00:00'", march},
+          {"stream --out out.bin", " --at '2027-03-10 12:00:00'", march},
+          {"render --out out.png", " --at '2027-03-10 12:00:00'", march},
+          {"send --device not-a-port", "", MondayOf(floor<days>(system_clock::now()))}};
+}
+
+TEST_F(RotaTest, BadRowOfTheWeekOrADateTwiceIsOneMessageNamingTheFileTheRowAndTheCell) {
   WriteSettings(DistinctSettings());
   struct Case {
     std::string file;
-    const char* err;
+    std::string err;
   };
   const Case cases[] = {
-      {"date,line1,line2,line3,line4\n2027-03-08,a,b,c,d\n2027/3/8,e,f,g,h\n",
-       "rota.csv: row 3, column 1: 2027-03-08 is given twice, in row 2 too"},
-      {"2027-02-29,a,b,c,d\n",
-       "rota.csv: row 1, column 1: not a date: give 2027-01-04, 2027/1/4 or 2027年1月4日"},
-      {"2027-03-08,a,b,c,d\n08.03.2027,a,b,c,d\n",
-       "rota.csv: row 2, column 1: not a date: give 2027-01-04, 2027/1/4 or 2027年1月4日"},
-      {",a,b,c,d\n", "rota.csv: row 1, column 1: no date: a row's first cell is its date"},
-      {"2027-03-08,a,b\n", "rota.csv: row 1, column 4: a row has a date and four lines, this one 3 cells"},
-      {"2027-03-08,a,b,c,d,e\n",
-       "rota.csv: row 1, column 6: a day has four lines: nothing may follow the fourth"},
-      // A row of another week is checked as well.
-      {"2027-03-08,a,b,c,d\n2030-01-01,a,b\x07,c,d\n",
+      {"date,line1,line2,line3,line4\n{0},a,b,c,d\n{0},e,f,g,h\n",
+       "rota.csv: row 3, column 1: {0} is given twice, in row 2 too"},
+      // Twice in another week, one of them bad: which row was meant is unknown.
+      {"{far},a,b,c,d\n{1},a,b,c,d\n{far},a,b\n",
+       "rota.csv: row 3, column 1: {far} is given twice, in row 1 too"},
+      {"{0},a,b\n", "rota.csv: row 1, column 4: a row has a date and four lines, this one 3 cells"},
+      {"{far},a,b,c,d\n{6},a,b,c,d,e\n",
+       "rota.csv: row 2, column 6: a day has four lines: nothing may follow the fourth"},
+      {"{far},a,b\x07,c,d\n{1},a,b\x07,c,d\n",
        "rota.csv: row 2, column 3: a roster line cannot hold the control character U+0007"},
-      {"2027-03-08,a,🙂,c,d\n", "rota.csv: row 1, column 3: '🙂' (U+1F642) has no GBK form"},
-      {"2027-03-08,\"a,b,c,d\n", "rota.csv: row 1, column 2: a quote is never closed"},
-      {"2027-03-08,a,b,c," + std::string(32769, 'd') + "\n",
+      {"{2},a,🙂,c,d\n", "rota.csv: row 1, column 3: '🙂' (U+1F642) has no GBK form"},
+      {"{3},a,b,c," + std::string(32769, 'd') + "\n",
        "rota.csv: row 1, column 5: 32769 bytes in GBK, more than the 32768 a roster line may hold"},
+      // The file itself: no row can be trusted.
+      {"{far},\"a,b,c,d\n", "rota.csv: row 1, column 2: a quote is never closed"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.file);
-    WriteFile("rota.csv", c.file);
-    // Nothing shown, written or sent: send opens no port.
-    for (const std::string verb : {"show --json", "stream --out out.bin", "send --device not-a-port"}) {
-      SCOPED_TRACE(verb);
-      const std::string at = verb.starts_with("send") ? "" : " --at '2027-03-10 12:00:00'";
-      const TRun run = Run(verb + " --rota rota.csv" + at);
+  for (const TVerbAt& v : VerbsAt()) {
+    SCOPED_TRACE(v.verb);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(Dated(c.file, v.monday));
+      WriteFile("rota.csv", Dated(c.file, v.monday));
+      // Nothing shown, written or sent: send opens no port.
+      const TRun run = Run(v.verb + " --rota rota.csv" + v.at);
       EXPECT_EQ(run.status, 1);
       EXPECT_EQ(run.out, "");
       std::string err = "orvessa-cli ";
-      err += verb.substr(0, verb.find(' '));
+      err += v.verb.substr(0, v.verb.find(' '));
       err += ": ";
-      err += c.err;
+      err += Dated(c.err, v.monday);
       err += "\n";
       EXPECT_EQ(run.err, err);
-      EXPECT_FALSE(Exists("out.bin"));
+      EXPECT_EQ(Entries(), (std::set<std::string>{"rota.csv", "zhiban.ini"}));
     }
   }
   const TRun missing = Run("show --rota nope.csv");
@@ -232,6 +260,48 @@ TEST_F(RotaTest, BadRotaIsOneMessageNamingTheFileTheRowAndTheCell) {
   EXPECT_EQ(atAlone.status, 2);
   EXPECT_TRUE(atAlone.err.starts_with("orvessa-cli show: --at picks a week of --rota, which is not given\n"))
       << atAlone.err;
+}
+
+TEST_F(RotaTest, BadRowWithNoDateOrOfAnotherWeekIsToldAndTheWeekComesFromTheGoodRows) {
+  WriteSettings(DistinctSettings());
+  const char* const kGood = "{1},x1,x2,x3,x4\n";
+  struct Case {
+    std::string row;  // put after the good row
+    std::string told;
+  };
+  const Case cases[] = {
+      // A date that is none, months ahead, as a typing slip makes one.
+      {"2027-06-31,a,b,c,d\n", "row 2, column 1: not a date: give 2027-01-04, 2027/1/4 or 2027年1月4日"},
+      {",a,b,c,d\n", "row 2, column 1: no date: a row's first cell is its date"},
+      {"08.03.2027,a,b\n", "row 2, column 1: not a date: give 2027-01-04, 2027/1/4 or 2027年1月4日"},
+      {"{far},a,b\n", "row 2, column 4: a row has a date and four lines, this one 3 cells"},
+      {"{far},a,b,c,d,e\n", "row 2, column 6: a day has four lines: nothing may follow the fourth"},
+      {"{far},a,🙂,c,d\n", "row 2, column 3: '🙂' (U+1F642) has no GBK form"},
+  };
+  for (const TVerbAt& v : VerbsAt()) {
+    SCOPED_TRACE(v.verb);
+    // What the verb leaves: show's output, stream's and render's file; send's is its error.
+    const std::size_t out = v.verb.find("out.");
+    const std::string file = out == std::string::npos ? "stdout.txt" : v.verb.substr(out);
+    WriteFile("rota.csv", Dated(kGood, v.monday));
+    const TRun good = Run(v.verb + " --rota rota.csv" + v.at);
+    const std::string made = Slurp(file);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.row);
+      std::filesystem::remove(dir_ / file);
+      WriteFile("rota.csv", Dated(kGood + c.row, v.monday));
+      const TRun run = Run(v.verb + " --rota rota.csv" + v.at);
+      // The week is the good rows' (send goes on to its port), the bad row told.
+      EXPECT_EQ(run.status, good.status);
+      std::string told = "orvessa-cli ";
+      told += v.verb.substr(0, v.verb.find(' '));
+      told += ": rota.csv: ";
+      told += Dated(c.told, v.monday);
+      told += "; the row is skipped\n";
+      EXPECT_EQ(run.err, told + good.err);
+      EXPECT_TRUE(Slurp(file) == made);
+    }
+  }
 }
 
 // DistinctSettings with Tuesday and Sunday as kRotaOfTwoDays gives them,

@@ -234,7 +234,10 @@ TEST_F(SendScheduleTest, SendOfARotaKeepsTheWeekSentInZhibanIniAndChangesNothing
     for (const int day : {2, 7}) {
       const std::string date = IsoDate(monday + days(7 * week + day - 1));
       rota += date;
-      for (int line = 1; line <= 4; ++line) rota += "," + RotaLine(date, line);
+      for (int line = 1; line <= 4; ++line) {
+        rota += ',';
+        rota += RotaLine(date, line);
+      }
       rota += "\r\n";
     }
   WriteFile("rota.csv", rota);
@@ -393,6 +396,44 @@ TEST_F(SendScheduleTest, SeveralDevicesGetOneClockReadingThoughOneWaitsForItsPor
   // The header's clock (bytes 1 to 7) and everything after it.
   EXPECT_EQ(second.substr(0, 8), first.substr(0, 8));
   EXPECT_TRUE(second == first);
+}
+
+TEST_F(SendScheduleTest, BadRowMonthsAheadIsToldAndThisWeekIsSentOneInThisWeekSendsNothing) {
+  using namespace std::chrono;
+  const sys_days monday = MondayOf(floor<days>(system_clock::now()));
+  const std::string tuesday = IsoDate(monday + days(1));
+  const std::string far = IsoDate(monday + days(70));
+  // A day that does not exist and a row short of a cell, weeks ahead.
+  std::string rota = "date,line1,line2,line3,line4\n";
+  rota += tuesday;
+  rota += ",a,b,c,d\n2027-06-31,x,x,x,x\n";
+  rota += far;
+  rota += ",x,x\n";
+  WriteFile("rota.csv", rota);
+  const pid_t send = Start("send --rota rota.csv --log --device " + device_, "send");
+  const std::string line = Receive(kUploadBytes);
+  EXPECT_EQ(Status(send), 0) << Slurp("send.err");
+  EXPECT_EQ(line.size(), kUploadBytes);
+  EXPECT_EQ(Slurp("send.err"),
+            "orvessa-cli send: rota.csv: row 3, column 1: not a date: give 2027-01-04, 2027/1/4 or "
+            "2027年1月4日; the row is skipped\n"
+            "orvessa-cli send: rota.csv: row 4, column 4: a row has a date and four lines, this one 3 cells; "
+            "the row is skipped\n");
+  EXPECT_NE(Slurp("send.out").find(", 1 of 7 days from rota.csv\n"), std::string::npos) << Slurp("send.out");
+
+  // The same short row in this week: nothing reaches the line, zhiban.ini stays.
+  const std::string ini = Slurp("zhiban.ini");
+  rota = "date,line1,line2,line3,line4\n";
+  rota += tuesday;
+  rota += ",x,x\n";
+  WriteFile("rota.csv", rota);
+  const TRun refused = Run("send --rota rota.csv --device " + device_);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(
+      refused.err,
+      "orvessa-cli send: rota.csv: row 2, column 4: a row has a date and four lines, this one 3 cells\n");
+  EXPECT_EQ(Drain(master_, 0).size(), 0u);
+  EXPECT_EQ(Slurp("zhiban.ini"), ini);
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
       WriteText(stdout, VerbHelp(*v));
       return Flushed(verb, 0);
     }
-    TVerbInputs inputs = VerbInputs(args, v->needs);
+    TVerbInputs inputs = VerbInputs(args, v->name, v->needs);
     return Flushed(verb, v->run(args, inputs));
   } catch (const EUsageError& e) {
     WriteText(stderr, said + e.what() + "\nusage: orvessa-cli " + UsageLine(*v) + "\n");

@@ -1,6 +1,7 @@
 #include "tools/orvessa-cli/rota_args.h"
 
 #include "tools/orvessa-cli/cli.h"
+#include "tools/orvessa-cli/console_text.h"
 
 std::optional<TRota> RotaFromArgs(const TCliArgs& args) {
   if (!args.Has("rota")) return std::nullopt;
@@ -17,8 +18,25 @@ std::optional<TRota> RotaFromArgs(const TCliArgs& args) {
   }
 }
 
-TRotaWeek WeekAt(const std::optional<TRota>& rota, const TClockReading& clock, const TDutyRoster& settings) {
-  return WeekOfRota(rota ? *rota : TRota{}, DateOfClock(clock), settings);
+TRotaWeek WeekAtUntold(const TCliArgs& args, const std::optional<TRota>& rota, const TClockReading& clock,
+                       const TDutyRoster& settings) {
+  try {
+    return WeekOfRota(rota ? *rota : TRota{}, DateOfClock(clock), settings);
+  } catch (const ECsvError& e) {
+    throw ERunError(InputName(args.Value("rota")) + ": " + e.what());
+  }
+}
+
+TRotaWeek WeekAt(const TCliArgs& args, std::string_view verb, const std::optional<TRota>& rota,
+                 const TClockReading& clock, const TDutyRoster& settings) {
+  const TRotaWeek week = WeekAtUntold(args, rota, clock, settings);
+  for (const TRotaFault& fault : week.skipped)
+    WriteText(stderr, "orvessa-cli " + std::string(verb) + ": " + SkippedRowText(args, fault) + "\n");
+  return week;
+}
+
+std::string SkippedRowText(const TCliArgs& args, const TRotaFault& fault) {
+  return InputName(args.Value("rota")) + ": " + fault.error.what() + "; the row is skipped";
 }
 
 void KeepRotaDays(const TCliArgs& args, const TRotaWeek& week) {

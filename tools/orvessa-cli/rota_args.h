@@ -1,6 +1,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "panel/clock_reading.h"
 #include "roster/duty_roster.h"
@@ -14,14 +16,25 @@ inline constexpr TOption kRotaOption = {.name = "rota",
                                         .completion = TCompletion::Files};
 
 // The rota --rota names, read whole; nullopt without --rota. ERunError
-// naming the file and, for a fault in it, the row and the column
-// ("rota.csv: row 4, column 1: not a date: ..."); EUsageError when --ini
-// reads standard input too.
+// naming the file and, for a fault that spoils every week, the row and the
+// column ("rota.csv: row 4, column 1: 2027-03-08 is given twice, in row 2
+// too"); EUsageError when --ini reads standard input too.
 std::optional<TRota> RotaFromArgs(const TCliArgs& args);
 
 // The week of `clock` from `rota`, or with every day from `settings` when
-// there is none.
-TRotaWeek WeekAt(const std::optional<TRota>& rota, const TClockReading& clock, const TDutyRoster& settings);
+// there is none. Each bad row the week is made without is told on standard
+// error as "orvessa-cli VERB: " and its SkippedRowText; ERunError naming the
+// file, the row and the column for a bad row of that week.
+TRotaWeek WeekAt(const TCliArgs& args, std::string_view verb, const std::optional<TRota>& rota,
+                 const TClockReading& clock, const TDutyRoster& settings);
+
+// The same, telling nothing: for a send, which tells the week's skipped rows
+// before it opens a port, and makes the week again at the upload's clock.
+TRotaWeek WeekAtUntold(const TCliArgs& args, const std::optional<TRota>& rota, const TClockReading& clock,
+                       const TDutyRoster& settings);
+
+// "rota.csv: row 9, column 1: not a date: give ...; the row is skipped".
+std::string SkippedRowText(const TCliArgs& args, const TRotaFault& fault);
 
 // After a send of `week`: the days it took from the rota, into the settings
 // file as that is now (CopyRotaDays, in one UpdateCliSettings); the other

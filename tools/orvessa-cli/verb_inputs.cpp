@@ -2,7 +2,7 @@
 
 #include "tools/orvessa-cli/rota_args.h"
 
-TVerbInputs VerbInputs(const TCliArgs& args, unsigned needs) {
+TVerbInputs VerbInputs(const TCliArgs& args, std::string_view verb, unsigned needs) {
   TVerbInputs in;
   if (needs & kNeedsClock) in.clock = ClockFromArgs(args);
   if (needs & kNeedsRota) in.rota = RotaFromArgs(args);
@@ -10,6 +10,6 @@ TVerbInputs VerbInputs(const TCliArgs& args, unsigned needs) {
     in.panel = LoadCliPanel(args);
   else if (needs & kNeedsSettings)
     LoadCliSettings(args, in.panel.roster, in.panel.link);
-  if (needs & kNeedsWeek) in.week = WeekAt(in.rota, in.clock, in.panel.roster);
+  if (needs & kNeedsWeek) in.week = WeekAt(args, verb, in.rota, in.clock, in.panel.roster);
   return in;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 #include "panel/clock_reading.h"
 #include "roster/exchange/rota.h"
@@ -28,6 +29,7 @@ struct TVerbInputs {
   TRotaWeek week;
 };
 
-// The parts `needs` names, built from `args`; the others stay empty. Throws
-// what the functions named above throw.
-TVerbInputs VerbInputs(const TCliArgs& args, unsigned needs);
+// The parts `needs` names, built from `args` for `verb` ("show", the name
+// WeekAt's telling begins with); the others stay empty. Throws what the
+// functions named above throw.
+TVerbInputs VerbInputs(const TCliArgs& args, std::string_view verb, unsigned needs);

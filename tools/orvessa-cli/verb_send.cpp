@@ -80,6 +80,9 @@ std::string BytesSentText(std::size_t sent) {
 int SendToOne(TCliPanel& panel, const TCliArgs& args, const std::optional<TRota>& rota,
               const TPortOpener& open) {
   TUploadServices services = SystemUploadServices();
+  // The week is made at the upload's clock reading; a bad one fails, and
+  // skipped rows are told, before any port is waited for.
+  WeekAt(args, "send", rota, services.readClock(), panel.roster);
   std::string device;
   services.openPort = [open = WaitingTurn(args, open), &device](int port) {
     TPortOpening opening = open(port);
@@ -90,7 +93,7 @@ int SendToOne(TCliPanel& panel, const TCliArgs& args, const std::optional<TRota>
   std::size_t sent = 0;
   TRotaWeek week;
   const auto weekAt = [&](const TClockReading& clock) {
-    week = WeekAt(rota, clock, panel.roster);
+    week = WeekAtUntold(args, rota, clock, panel.roster);
     return week.roster;
   };
   const auto start = TClock::now();
@@ -143,7 +146,7 @@ int SendToEach(TCliPanel& panel, const TCliArgs& args, const std::optional<TRota
   const int speed = SpeedFromText(panel.link.SpeedText());
   const TUploadServices services = SystemUploadServices();
   const TClockReading clock = services.readClock();
-  const TRotaWeek week = WeekAt(rota, clock, panel.roster);
+  const TRotaWeek week = WeekAt(args, "send", rota, clock, panel.roster);
   const TUploadSteps steps = UploadSteps(week.roster, panel.canvas, clock);
   std::vector<TUploadTarget> targets;
   for (const std::string& device : devices)
@@ -231,7 +234,7 @@ int RunSend(const TCliArgs& given, TVerbInputs&) {
   }
   const std::chrono::milliseconds parityPause(*args.Int("parity-pause"));
   // Built here: some of the arguments come from --options FILE.
-  TVerbInputs in = VerbInputs(args, kNeedsRota | kNeedsCanvas);
+  TVerbInputs in = VerbInputs(args, "send", kNeedsRota | kNeedsCanvas);
   const std::optional<TRota>& rota = in.rota;
   TCliPanel& panel = in.panel;
   if (devices.size() > 1) return SendToEach(panel, args, rota, devices, parityPause);

@@ -113,7 +113,7 @@ int RunShow(const TCliArgs& args, TVerbInputs&) {
   if (args.Has("at") && !args.Has("rota"))
     throw EUsageError("--at picks a week of --rota, which is not given");
   // Built here, after that check; the settings' load error is shown, not thrown, in JSON.
-  const TVerbInputs in = VerbInputs(args, kNeedsClock | kNeedsRota);
+  const TVerbInputs in = VerbInputs(args, "show", kNeedsClock | kNeedsRota);
   const TClockReading& clock = in.clock;
   const std::optional<TRota>& rota = in.rota;
   TDutyRoster roster;
@@ -128,7 +128,7 @@ int RunShow(const TCliArgs& args, TVerbInputs&) {
   }
   std::optional<TRotaWeek> week;
   if (rota) {
-    week = WeekAt(rota, clock, roster);
+    week = WeekAt(args, "show", rota, clock, roster);
     roster = week->roster;
   }
   if (args.Has("json")) {
