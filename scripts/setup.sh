@@ -29,12 +29,15 @@ window=(
 # of its own. xvfb-run needs xauth; the pictures of the Windows window take
 # xwd (x11-apps), convert (imagemagick) and xdotool. The package test checks
 # the daily send's user units with systemd-analyze (systemd), which looks up
-# the manual page they name with man (man-db).
+# the manual page they name with man (man-db). The window's accessible tree
+# is read over AT-SPI (at-spi2-core, on a session bus of dbus's) with
+# python3-pyatspi.
 testing=(
   libgtest-dev libgmock-dev libbenchmark-dev
   g++-mingw-w64-x86-64-posix googletest wine64 wine xvfb fonts-wine
   unifont clang-format devscripts nsis ser2net strace locales
   xauth x11-apps imagemagick xdotool systemd man-db
+  at-spi2-core python3-pyatspi dbus
 )
 # The Debian package: CPack's dependency list through dpkg-shlibdeps.
 packaging=(

@@ -64,6 +64,10 @@ struct TControlLayout {
   // of a roster line's edit also the line, 1..4 (RosterIndex, EditBoxNumber).
   int day = 0;
   int line = 0;
+  // What a screen reader calls it, where the toolkit would give no name or
+  // one that says too little (an edit would take its group box's caption,
+  // a combo box its current text); empty where the caption serves.
+  std::u16string accessibleName = {};
 };
 
 // The window and every control on it, in the order they are made: the

@@ -84,7 +84,7 @@ void TForm1Presenter::FormCreate() {
   Show(TDutyRoster(), TLinkSettings());
   SetUpPageCanvas(canvas_, font_);
   view_.SelectSpeed(0);
-  view_.ShowPicture(canvas_);
+  ShowPicture();
   TDutyRoster roster = Roster();
   TLinkSettings link = Link();
   try {
@@ -141,7 +141,16 @@ void TForm1Presenter::Button1Click() {
     TUploadResult result;
     {
       TBusy busy(view_);
-      result = SendRosterToPanel(roster, link, canvas_, services_);
+      // Asked for the week only as its pages are drawn: the canvas then
+      // ends on Sunday's, also when the line fails after that.
+      result = SendWeekToPanel(
+          [&](const TClockReading&) {
+            pictureDay_ = TDutyRoster::kDays;
+            for (int line = 1; line <= TDutyRoster::kLinesPerDay; ++line)
+              pictureLines_[line - 1] = GbkToUtf16(roster.Line(pictureDay_, line));
+            return roster;
+          },
+          link, canvas_, services_);
     }
     if (result.status == TUploadStatus::ComError) view_.SetCaption(GbkToUtf16(kComErrorText));
   } catch (const EStopped&) {
@@ -149,7 +158,7 @@ void TForm1Presenter::Button1Click() {
   } catch (const std::exception& e) {
     ShowError(e.what());
   }
-  view_.ShowPicture(canvas_);
+  ShowPicture();
 }
 
 bool TForm1Presenter::FormClose() {
@@ -225,6 +234,18 @@ void TForm1Presenter::RosterLineChanged(int index) {
 std::u16string TForm1Presenter::LineCutNote(int cells) {
   return u"显示屏只显示前 " + Utf8ToUtf16(std::to_string(TPageCanvas::kRowCells)) + u" 格，本行共 " +
          Utf8ToUtf16(std::to_string(cells)) + u" 格";
+}
+
+std::u16string TForm1Presenter::PreviewDescription(
+    int day, const std::array<std::u16string, TDutyRoster::kLinesPerDay>& lines) {
+  if (day == 0) return u"空白：发送后显示星期日的一页";
+  std::u16string text = Utf8ToUtf16(kDayTabCaptions.at(day - 1)) + u"：";
+  for (std::size_t i = 0; i < lines.size(); ++i) text += (i ? u"，" : u"") + lines[i];
+  return text;
+}
+
+void TForm1Presenter::ShowPicture() {
+  view_.ShowPicture(canvas_, PreviewDescription(pictureDay_, pictureLines_));
 }
 
 std::string TForm1Presenter::LineBytes(int index, const std::u16string& text) const {

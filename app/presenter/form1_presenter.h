@@ -141,6 +141,13 @@ class TForm1Presenter {
   // the first 16 cells, the line has N).
   static std::u16string LineCutNote(int cells);
 
+  // What Image1 says to a screen reader of a canvas holding the page of
+  // `day` (1 = Monday ... 7) with the four roster lines `lines`:
+  // "星期日：值班领导  周某甲，…"; of the black canvas before any page
+  // (`day` 0), that it is empty until a send.
+  static std::u16string PreviewDescription(
+      int day, const std::array<std::u16string, TDutyRoster::kLinesPerDay>& lines);
+
   // The roster and link settings the controls hold. A roster line whose edit
   // still holds what it held when the presenter last showed the line keeps
   // the exact bytes shown (bytes that begin no GBK character, a NUL the edit
@@ -160,6 +167,7 @@ class TForm1Presenter {
   std::string LineBytes(int index, const std::u16string& text) const;
   void ShowLine(int index, const std::string& bytes);
   void ShowError(const char* message);
+  void ShowPicture();
   // The merging save; returns the notice box's note of it (MergeNotice),
   // empty when there is none to give.
   std::string Save();
@@ -185,6 +193,9 @@ class TForm1Presenter {
   bool backUpBeforeSave_ = false;
   // The file's fields as last loaded or saved: what a save merges against.
   TSettingsFields fileFields_;
+  // What Image1 shows: the page of this day (0: none yet) with these lines.
+  int pictureDay_ = 0;
+  std::array<std::u16string, TDutyRoster::kLinesPerDay> pictureLines_;
   // Each roster line's bytes as last shown, and the text it was shown as.
   std::array<std::string, TDutyRoster::kLines> linesShown_;
   std::array<std::u16string, TDutyRoster::kLines> textsShown_;

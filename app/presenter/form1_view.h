@@ -46,8 +46,8 @@ class TForm1View {
   virtual void SetCaption(const std::u16string& caption) = 0;
 
   // Image1 shows a copy of the canvas's pixels from now on, one canvas pixel
-  // per screen pixel.
-  virtual void ShowPicture(const TPageCanvas& canvas) = 0;
+  // per screen pixel, and `description`, what they show, to a screen reader.
+  virtual void ShowPicture(const TPageCanvas& canvas, const std::u16string& description) = 0;
 
   // The modal error box: `caption`, `text`, a stop icon and one OK button.
   // Returns once the operator has dismissed it.

@@ -22,6 +22,7 @@
 #include "app/qt/combo_auto_complete.h"
 #include "app/qt/error_box.h"
 #include "app/qt/group_box.h"
+#include "app/qt/named_combo_accessible.h"
 #include "app/qt/narrow_combo_style.h"
 #include "app/qt/one_line_validator.h"
 #include "app/qt/page_font_holder.h"
@@ -117,6 +118,7 @@ QWidget* TForm1::MakeControl(const TControlLayout& control, QWidget* parent) {
     case TControlKind::SpinControl:
       return new TUpDown(parent);
     case TControlKind::ComboBox: {
+      InstallNamedComboAccessible();
       // Editable from the start, so that its edit follows it in the focus chain.
       auto* box = new QComboBox(parent);
       auto* narrow = new TNarrowComboStyle;
@@ -138,6 +140,10 @@ void TForm1::CreateControls() {
     if (control.kind == TControlKind::Form) continue;
     QWidget* widget = MakeControl(control, made.at(control.parent));
     widget->setObjectName(QString::fromStdString(control.name));
+    if (!control.accessibleName.empty()) widget->setAccessibleName(FromUtf16(control.accessibleName));
+    // The speed box's edit part is its own stop for a screen reader.
+    if (auto* box = qobject_cast<QComboBox*>(widget); box && box->lineEdit())
+      box->lineEdit()->setAccessibleName(widget->accessibleName());
     if (control.kind != TControlKind::TabSheet) {
       const TControlRect& r = control.rect;
       widget->setGeometry(r.left, r.top, r.width, r.height);
@@ -250,7 +256,10 @@ void TForm1::SetSpeedText(const std::u16string& text) { ComboBox1->setEditText(F
 
 void TForm1::SetCaption(const std::u16string& caption) { setWindowTitle(FromUtf16(caption)); }
 
-void TForm1::ShowPicture(const TPageCanvas& canvas) { Image1->ShowCanvas(canvas); }
+void TForm1::ShowPicture(const TPageCanvas& canvas, const std::u16string& description) {
+  Image1->ShowCanvas(canvas);
+  Image1->setAccessibleDescription(FromUtf16(description));
+}
 
 void TForm1::ShowErrorBox(const std::u16string& caption, const std::u16string& text) {
   ShowMessageBox(QMessageBox::Critical, FromUtf16(caption), FromUtf16(text));

@@ -1,5 +1,7 @@
 #include "app/qt/page_control.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStackedWidget>
@@ -8,7 +10,10 @@
 #include <QStylePainter>
 #include <QTabBar>
 
+#include <QPointer>
+
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -24,8 +29,10 @@ constexpr int kPageMargin = 2;
 
 // The tabs, painted by the style as Qt's tab bar paints its own.
 class TTabStrip : public QWidget {
- public:
-  explicit TTabStrip(TPageControl* control) : QWidget(control), control_(control) {
+  Q_OBJECT  // its class name picks its accessible interface
+
+      public : explicit TTabStrip(TPageControl* control)
+      : QWidget(control), control_(control) {
     setFocusPolicy(Qt::TabFocus);
   }
 
@@ -91,8 +98,99 @@ class TTabStrip : public QWidget {
   TPageControl* control_;
 };
 
+namespace {
+
+// One tab of the strip to a screen reader: its caption, selected when its
+// page shows.
+class TTabAccessible : public QAccessibleInterface {
+ public:
+  TTabAccessible(TTabStrip* strip, TPageControl* control, int index)
+      : strip_(strip), control_(control), index_(index) {}
+
+  bool isValid() const override { return strip_ && index_ < control_->count(); }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return strip_->window()->windowHandle(); }
+  QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(strip_); }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QString text(QAccessible::Text t) const override {
+    return t == QAccessible::Name ? control_->tabText(index_) : QString();
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+  QRect rect() const override {
+    const QRect tab = control_->tabRect(index_);
+    return QRect(control_->mapToGlobal(tab.topLeft()), tab.size());
+  }
+  QAccessible::Role role() const override { return QAccessible::PageTab; }
+  QAccessible::State state() const override {
+    QAccessible::State state;
+    state.selectable = true;
+    state.selected = index_ == control_->currentIndex();
+    state.focused = state.selected && strip_->hasFocus();
+    return state;
+  }
+
+ private:
+  QPointer<TTabStrip> strip_;
+  TPageControl* control_;
+  int index_;
+};
+
+// The strip as a list of page tabs, named as its page control is.
+class TTabStripAccessible : public QAccessibleWidget {
+ public:
+  TTabStripAccessible(TTabStrip* strip, TPageControl* control)
+      : QAccessibleWidget(strip, QAccessible::PageTabList), strip_(strip), control_(control) {}
+  ~TTabStripAccessible() override {
+    for (const auto& [index, id] : tabs_) QAccessible::deleteAccessibleInterface(id);
+  }
+
+  int childCount() const override { return control_->count(); }
+  QAccessibleInterface* child(int index) const override {
+    if (index < 0 || index >= control_->count()) return nullptr;
+    auto it = tabs_.find(index);
+    if (it == tabs_.end())
+      it = tabs_
+               .emplace(index,
+                        QAccessible::registerAccessibleInterface(new TTabAccessible(strip_, control_, index)))
+               .first;
+    return QAccessible::accessibleInterface(it->second);
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    for (const auto& [index, id] : tabs_)
+      if (QAccessible::accessibleInterface(id) == child) return index;
+    return -1;
+  }
+  QAccessibleInterface* childAt(int x, int y) const override {
+    const QPoint point = control_->mapFromGlobal(QPoint(x, y));
+    for (int i = 0; i < control_->count(); ++i)
+      if (control_->tabRect(i).contains(point)) return child(i);
+    return nullptr;
+  }
+  QString text(QAccessible::Text t) const override {
+    return t == QAccessible::Name ? control_->accessibleName() : QAccessibleWidget::text(t);
+  }
+
+ private:
+  TTabStrip* strip_;
+  TPageControl* control_;
+  mutable std::map<int, QAccessible::Id> tabs_;
+};
+
+QAccessibleInterface* TabStripAccessible(const QString& className, QObject* object) {
+  if (className != QLatin1String("TTabStrip")) return nullptr;
+  auto* strip = static_cast<TTabStrip*>(object);
+  return new TTabStripAccessible(strip, static_cast<TPageControl*>(strip->parentWidget()));
+}
+
+}  // namespace
+
 TPageControl::TPageControl(QWidget* parent)
     : QWidget(parent), strip_(new TTabStrip(this)), stack_(new QStackedWidget(this)) {
+  static const bool installed = (QAccessible::installFactory(TabStripAccessible), true);
+  (void)installed;
   setFocusProxy(strip_);
   setFocusPolicy(Qt::TabFocus);
 }
@@ -110,6 +208,12 @@ void TPageControl::setCurrentIndex(int index) {
   current_ = index;
   stack_->setCurrentIndex(index);
   Relayout();
+  if (strip_->hasFocus()) {
+    // The focus moves with the selection, to the new page's tab.
+    QAccessibleEvent event(strip_, QAccessible::Focus);
+    event.setChild(index);
+    QAccessible::updateAccessibility(&event);
+  }
   emit currentChanged(index);
 }
 
@@ -204,3 +308,5 @@ void TPageControl::Relayout() {
   strip_->update();
   update();
 }
+
+#include "page_control.moc"

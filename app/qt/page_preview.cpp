@@ -1,11 +1,25 @@
 #include "app/qt/page_preview.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QPainter>
 
 #include "panel/page_canvas.h"
 
+namespace {
+
+// A picture to a screen reader; its name and description are the widget's.
+QAccessibleInterface* PreviewAccessible(const QString& className, QObject* object) {
+  if (className != QLatin1String("TPagePreview")) return nullptr;
+  return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Graphic);
+}
+
+}  // namespace
+
 TPagePreview::TPagePreview(QWidget* parent)
     : QWidget(parent), picture_(TPageCanvas::kWidth, TPageCanvas::kHeight, QImage::Format_RGB888) {
+  static const bool installed = (QAccessible::installFactory(PreviewAccessible), true);
+  (void)installed;
   picture_.fill(Qt::black);
   setAttribute(Qt::WA_OpaquePaintEvent);
 }

@@ -383,7 +383,7 @@ void TForm1::SetSpeedText(const std::u16string& text) {
 
 void TForm1::SetCaption(const std::u16string& caption) { SetText(handle_, caption); }
 
-void TForm1::ShowPicture(const TPageCanvas& canvas) { image_.Show(canvas); }
+void TForm1::ShowPicture(const TPageCanvas& canvas, const std::u16string&) { image_.Show(canvas); }
 
 void TForm1::ShowErrorBox(const std::u16string& caption, const std::u16string& text) {
   errorBox_(::IsWindowVisible(handle_) ? handle_ : application_.Handle(), MB_ICONSTOP, caption, text);

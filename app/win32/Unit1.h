@@ -83,7 +83,7 @@ class TForm1 : public TForm1View {
   std::u16string SpeedText() const override;
   void SetSpeedText(const std::u16string& text) override;
   void SetCaption(const std::u16string& caption) override;
-  void ShowPicture(const TPageCanvas& canvas) override;
+  void ShowPicture(const TPageCanvas& canvas, const std::u16string& description) override;
   void ShowErrorBox(const std::u16string& caption, const std::u16string& text) override;
   void ShowNoticeBox(const std::u16string& caption, const std::u16string& text) override;
   void SetBusy(bool busy) override;

@@ -41,6 +41,7 @@ class TFakeView final : public TForm1View {
   std::u16string speedText;
   std::u16string caption = kForm1Caption;
   std::vector<std::uint8_t> picture;                               // RGB bytes of the canvas last shown
+  std::u16string pictureDescription;                               // and what it said it shows
   std::vector<std::pair<std::u16string, std::u16string>> boxes;    // caption, text
   std::vector<std::pair<std::u16string, std::u16string>> notices;  // the same, with the information icon
   bool busy = false;
@@ -72,8 +73,9 @@ class TFakeView final : public TForm1View {
   std::u16string SpeedText() const override { return speedText; }
   void SetSpeedText(const std::u16string& text) override { speedText = text; }
   void SetCaption(const std::u16string& text) override { caption = text; }
-  void ShowPicture(const TPageCanvas& canvas) override {
+  void ShowPicture(const TPageCanvas& canvas, const std::u16string& description) override {
     picture.assign(canvas.Bits(), canvas.Bits() + TPageCanvas::kBytesPerLine * TPageCanvas::kHeight);
+    pictureDescription = description;
     log_.push_back("picture");
   }
   void ShowErrorBox(const std::u16string& boxCaption, const std::u16string& text) override {

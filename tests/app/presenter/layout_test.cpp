@@ -121,4 +121,25 @@ TEST(Form1Layout, EachRosterLineHasOneEditOnItsDaysPage) {
   EXPECT_EQ(seen, std::vector<int>(TDutyRoster::kLines, 1));
 }
 
+// A screen reader names each stop of the Tab key by its own name, never the
+// group box's caption all the roster edits share; a button's name is its
+// caption without the spacing blank.
+TEST(Form1Layout, EveryTabStopHasANameOfItsOwn) {
+  std::set<std::u16string> names;
+  for (const std::string& stop : Form1TabStops()) {
+    SCOPED_TRACE(stop);
+    const TControlLayout& row = Form1Control(stop);
+    EXPECT_FALSE(row.accessibleName.empty());
+    EXPECT_TRUE(names.insert(row.accessibleName).second) << "named as another";
+    if (row.kind == TControlKind::Button) {
+      std::u16string caption = row.caption;
+      std::erase(caption, u' ');
+      EXPECT_EQ(row.accessibleName, caption);
+    }
+  }
+  EXPECT_EQ(Form1Control("Edit2").accessibleName, u"星期一 第1行");
+  EXPECT_EQ(Form1Control("Edit11").accessibleName, u"星期三 第2行");
+  EXPECT_EQ(Form1Control("Edit29").accessibleName, u"星期日 第4行");
+}
+
 }  // namespace

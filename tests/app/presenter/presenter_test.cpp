@@ -23,6 +23,11 @@ std::vector<std::uint8_t> BlackPicture() {
   return {black.Bits(), black.Bits() + TPageCanvas::kBytesPerLine * TPageCanvas::kHeight};
 }
 
+const std::u16string kBlackDescription = u"空白：发送后显示星期日的一页";
+// Sunday's page after a send with the default roster.
+const std::u16string kSundayDescription =
+    u"星期日：值班领导  周某甲，分局总值  吴某乙，指 挥 室  郑某丙，值 班 员  冯某丁";
+
 TEST_F(PresenterTest, StartsWithDefaultsAndABlackPreviewWithoutFile) {
   Create();
   for (int i = 0; i < TDutyRoster::kLines; ++i)
@@ -31,6 +36,7 @@ TEST_F(PresenterTest, StartsWithDefaultsAndABlackPreviewWithoutFile) {
   EXPECT_EQ(view_.speedChoice, 0);
   EXPECT_EQ(view_.speedText, u"57600");
   EXPECT_EQ(view_.picture, BlackPicture());
+  EXPECT_EQ(view_.pictureDescription, kBlackDescription);
   EXPECT_EQ(view_.caption, kForm1Caption);
   EXPECT_TRUE(view_.boxes.empty());
   EXPECT_TRUE(store_.files.empty());
@@ -117,6 +123,9 @@ TEST_F(PresenterTest, SendUploadsWhileBusyAndShowsSundaysPage) {
   EXPECT_EQ(view_.picture,
             std::vector<std::uint8_t>(expectedCanvas.Bits(), expectedCanvas.Bits() + view_.picture.size()));
   EXPECT_NE(view_.picture, BlackPicture());
+  // The day and its lines as sent, the edited one too.
+  EXPECT_EQ(view_.pictureDescription,
+            u"星期日：星期日值班 张三，分局总值  吴某乙，指 挥 室  郑某丙，值 班 员  冯某丁");
   EXPECT_EQ(view_.caption, kForm1Caption);
   EXPECT_TRUE(view_.boxes.empty());
   // The file is read first, for what changed there since the load.
@@ -131,12 +140,14 @@ TEST_F(PresenterTest, APortThatDoesNotOpenGivesComErrorForTheRestOfTheRun) {
   presenter_->Button1Click();
   EXPECT_EQ(view_.caption, u"Com error");
   EXPECT_EQ(view_.picture, BlackPicture());
+  EXPECT_EQ(view_.pictureDescription, kBlackDescription);
   EXPECT_TRUE(view_.boxes.empty());
   EXPECT_FALSE(view_.busy);
   opens_ = true;
   presenter_->Button1Click();
   EXPECT_EQ(port_->bytes.size(), kUploadStreamSize);
   EXPECT_EQ(view_.caption, u"Com error");
+  EXPECT_EQ(view_.pictureDescription, kSundayDescription);
 }
 
 struct TSendFailure {
@@ -146,6 +157,7 @@ struct TSendFailure {
   std::string failure;  // what it throws then, in the system's words
   std::u16string box;
   std::size_t bytesWritten;
+  bool pagesDrawn;  // before the failure; the preview then says Sunday's page
   friend void PrintTo(const TSendFailure& c, std::ostream* out) { *out << c.name; }
 };
 
@@ -167,19 +179,21 @@ TEST_P(PresenterSendFailureTest, ShowsTheBoxEndsBusyAndKeepsTheCaption) {
   EXPECT_FALSE(view_.busy);
   EXPECT_EQ(view_.caption, kForm1Caption);
   EXPECT_EQ(log_.back(), "picture");
+  EXPECT_EQ(view_.pictureDescription, c.pagesDrawn ? kSundayDescription : kBlackDescription);
+  EXPECT_EQ(view_.picture == BlackPicture(), !c.pagesDrawn);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, PresenterSendFailureTest,
-    testing::Values(TSendFailure{"SpeedNoNumber", u"abc", -1, "", u"'abc' is not a valid integer value.", 0},
-                    TSendFailure{"SpeedGbk", u"九", -1, "", u"'九' is not a valid integer value.", 0},
-                    // Call 0 sets mark parity, call 1 writes the address, call 2 sets space.
-                    TSendFailure{"WriteFails", u"9600", 3, TFakePort::kFailure,
-                                 u"Cannot write to com1: Input/output error.", 1},
-                    // strerror in a zh_CN.UTF-8 session.
-                    TSendFailure{"WriteFailsInTheLocalesWords", u"9600", 3,
-                                 "Cannot write to com1: 输入/输出错误",
-                                 u"Cannot write to com1: 输入/输出错误.", 1}),
+    testing::Values(
+        TSendFailure{"SpeedNoNumber", u"abc", -1, "", u"'abc' is not a valid integer value.", 0, false},
+        TSendFailure{"SpeedGbk", u"九", -1, "", u"'九' is not a valid integer value.", 0, false},
+        // Call 0 sets mark parity, call 1 writes the address, call 2 sets space.
+        TSendFailure{"WriteFails", u"9600", 3, TFakePort::kFailure,
+                     u"Cannot write to com1: Input/output error.", 1, true},
+        // strerror in a zh_CN.UTF-8 session.
+        TSendFailure{"WriteFailsInTheLocalesWords", u"9600", 3, "Cannot write to com1: 输入/输出错误",
+                     u"Cannot write to com1: 输入/输出错误.", 1, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PresenterTest, CloseSavesWhatTheControlsHold) {

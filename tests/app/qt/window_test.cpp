@@ -748,6 +748,10 @@ class TWindowTest : public QObject {
     QCOMPARE(form->windowTitle(), QString("TalvimoV3.2"));
     QVERIFY(sunday != BlackPage());
     QCOMPARE(form->Image1->Picture(), sunday);
+    // And says so to a screen reader.
+    QCOMPARE(
+        form->Image1->accessibleDescription(),
+        QString::fromUtf8("星期日：星期日值班 张三，分局总值  吴某乙，指 挥 室  郑某丙，值 班 员  冯某丁"));
   }
 
   // The daily send (here orvessa-cli set) wrote the file while the window
