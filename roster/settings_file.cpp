@@ -3,24 +3,24 @@
 #include "os/io_error.h"
 #include "roster/settings_format.h"
 
-void LoadSettings(TSettingsStore& store, const std::string& path, TDutyRoster& roster, TLinkSettings& link) {
+void LoadSettings(TFileStore& store, const std::string& path, TDutyRoster& roster, TLinkSettings& link) {
   if (const std::optional<std::string> bytes = store.ReadFile(path)) ParseSettings(*bytes, roster, link);
 }
 
 // Two numbers of at most 11 bytes and 28 lines at the cap, each with its CR LF.
 static_assert(2 * (11 + 2) + TDutyRoster::kLines * (TDutyRoster::kMaxLineBytes + 2) <=
-              TSettingsStore::kMaxSettingsBytes);
+              TFileStore::kMaxFileBytes);
 
-void SaveSettings(TSettingsStore& store, const std::string& path, const TDutyRoster& roster,
+void SaveSettings(TFileStore& store, const std::string& path, const TDutyRoster& roster,
                   const TLinkSettings& link) {
   const std::string bytes = FormatSettings(roster, link);
   // The next start would refuse it and show the defaults.
-  if (bytes.size() > TSettingsStore::kMaxSettingsBytes)
-    throw EInOutError(EInOutError::kFileTooLarge, TSettingsStore::kTooLargeText);
+  if (bytes.size() > TFileStore::kMaxFileBytes)
+    throw EInOutError(EInOutError::kFileTooLarge, TFileStore::kTooLargeText);
   store.ReplaceFile(path, bytes);
 }
 
-void BackUpSettingsFile(TSettingsStore& store, const std::string& path) {
+void BackUpSettingsFile(TFileStore& store, const std::string& path) {
   const std::string backup = path + ".bak";
   std::optional<std::string> bytes;
   try {
@@ -33,11 +33,11 @@ void BackUpSettingsFile(TSettingsStore& store, const std::string& path) {
 }
 
 void LoadSettings(TDutyRoster& roster, TLinkSettings& link) {
-  LoadSettings(SystemSettingsStore(), kSettingsFileName, roster, link);
+  LoadSettings(SystemFileStore(), kSettingsFileName, roster, link);
 }
 
 void SaveSettings(const TDutyRoster& roster, const TLinkSettings& link) {
-  SaveSettings(SystemSettingsStore(), kSettingsFileName, roster, link);
+  SaveSettings(SystemFileStore(), kSettingsFileName, roster, link);
 }
 
-void BackUpSettingsFile() { BackUpSettingsFile(SystemSettingsStore(), kSettingsFileName); }
+void BackUpSettingsFile() { BackUpSettingsFile(SystemFileStore(), kSettingsFileName); }

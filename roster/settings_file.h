@@ -4,7 +4,7 @@
 
 #include "roster/duty_roster.h"
 #include "roster/link_settings.h"
-#include "os/settings_store.h"
+#include "os/file_store.h"
 
 // The settings file's name; a bare name, so it lies in the working directory.
 inline constexpr char kSettingsFileName[] = "zhiban.ini";
@@ -17,10 +17,10 @@ inline constexpr char kSettingsFileName[] = "zhiban.ini";
 void LoadSettings(TDutyRoster& roster, TLinkSettings& link);
 
 // Writes the 30 lines of FormatSettings to "zhiban.ini", replacing the file
-// whole or, on failure, leaving it exactly as it was (TSettingsStore::
+// whole or, on failure, leaving it exactly as it was (TFileStore::
 // ReplaceFile). Throws EInOutError; "File access denied" for a read-only file,
 // and "I/O error 223", writing nothing, when the lines come to more than a
-// load accepts (TSettingsStore::kMaxSettingsBytes).
+// load accepts (TFileStore::kMaxFileBytes).
 void SaveSettings(const TDutyRoster& roster, const TLinkSettings& link);
 
 // Keeps "zhiban.ini" as it is now as "zhiban.ini.bak", replacing an older
@@ -31,7 +31,7 @@ void SaveSettings(const TDutyRoster& roster, const TLinkSettings& link);
 void BackUpSettingsFile();
 
 // The same on any file through any store.
-void LoadSettings(TSettingsStore& store, const std::string& path, TDutyRoster& roster, TLinkSettings& link);
-void SaveSettings(TSettingsStore& store, const std::string& path, const TDutyRoster& roster,
+void LoadSettings(TFileStore& store, const std::string& path, TDutyRoster& roster, TLinkSettings& link);
+void SaveSettings(TFileStore& store, const std::string& path, const TDutyRoster& roster,
                   const TLinkSettings& link);
-void BackUpSettingsFile(TSettingsStore& store, const std::string& path);
+void BackUpSettingsFile(TFileStore& store, const std::string& path);

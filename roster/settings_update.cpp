@@ -4,7 +4,7 @@
 
 #include "roster/settings_file.h"
 
-void UpdateSettingsFile(TSettingsStore& store, const std::string& path, std::chrono::milliseconds wait,
+void UpdateSettingsFile(TFileStore& store, const std::string& path, std::chrono::milliseconds wait,
                         const TSettingsChange& change) {
   using TStep = ESettingsUpdateError::TStep;
   std::unique_ptr<TFileLock> lock;

@@ -6,7 +6,7 @@
 
 #include "os/file_lock.h"
 #include "os/io_error.h"
-#include "os/settings_store.h"
+#include "os/file_store.h"
 #include "roster/settings_merge.h"
 
 // A failed UpdateSettingsFile: the store's error, and whether it came while
@@ -34,5 +34,5 @@ using TSettingsChange = std::function<bool(TSettingsFields&)>;
 // lock is not had in time and ELockFileError when its lock file cannot be
 // used, as the store throws them; ESettingsUpdateError for the store's other
 // failures; and whatever `change` throws, as it is.
-void UpdateSettingsFile(TSettingsStore& store, const std::string& path, std::chrono::milliseconds wait,
+void UpdateSettingsFile(TFileStore& store, const std::string& path, std::chrono::milliseconds wait,
                         const TSettingsChange& change);

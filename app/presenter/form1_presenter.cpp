@@ -31,7 +31,7 @@ class TBusy {
 
 // The fields the file holds now; nullopt when there is no file, which
 // leaves nothing to take in. Throws EInOutError when it cannot be read.
-std::optional<TSettingsFields> FieldsOnDisk(TSettingsStore& store, const std::string& path) {
+std::optional<TSettingsFields> FieldsOnDisk(TFileStore& store, const std::string& path) {
   const std::optional<std::string> bytes = store.ReadFile(path);
   if (!bytes) return std::nullopt;
   TSettingsFields fields;
@@ -62,8 +62,8 @@ TSettingsFields BaseAfterTakingIn(const TSettingsFields& base, const TSettingsFi
 void WriteToStandardError(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
 TForm1Presenter::TForm1Presenter(TForm1View& view, TUploadServices services,
-                                 std::unique_ptr<TGlyphSource> glyphs, TSettingsStore& store,
-                                 std::string path, TConsoleWriter console)
+                                 std::unique_ptr<TGlyphSource> glyphs, TFileStore& store, std::string path,
+                                 TConsoleWriter console)
     : view_(view),
       services_(std::move(services)),
       font_(std::move(glyphs)),

@@ -57,7 +57,7 @@ class TForm1Presenter {
   // page is drawn with the glyphs of `glyphs`, the settings file is `path`
   // in `store`; lines for standard error go to `console`.
   TForm1Presenter(TForm1View& view, TUploadServices services, std::unique_ptr<TGlyphSource> glyphs,
-                  TSettingsStore& store = SystemSettingsStore(), std::string path = kSettingsFileName,
+                  TFileStore& store = SystemFileStore(), std::string path = kSettingsFileName,
                   TConsoleWriter console = WriteToStandardError);
 
   // The speed list as ComboBox1 shows it: "57600", "115200".
@@ -92,7 +92,7 @@ class TForm1Presenter {
   // The window is closing: saves the settings file. True when the save
   // succeeded and the window may close; otherwise shows the error box and
   // returns false, and the window stays open.
-  // The save holds the file's lock (TSettingsStore::LockForUpdate) while it
+  // The save holds the file's lock (TFileStore::LockForUpdate) while it
   // reads the file again and writes it, and merges (MergeSettings): a field
   // the operator did not change here since the file was loaded or last saved
   // takes the value the file holds now, which another program (the tool's
@@ -184,7 +184,7 @@ class TForm1Presenter {
   TUploadServices services_;
   TPageFont font_;
   TPageCanvas canvas_;
-  TSettingsStore& store_;
+  TFileStore& store_;
   std::string path_;
   TConsoleWriter console_;
   // The kept file holds values that no save has written since.

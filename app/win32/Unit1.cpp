@@ -34,7 +34,7 @@ void ShowSystemMessageBox(HWND owner, UINT icon, const std::u16string& caption, 
   ::MessageBoxW(owner, Wide(text).c_str(), Wide(caption).c_str(), MB_OK | icon);
 }
 
-TForm1::TForm1(TUploadServices services, std::unique_ptr<TGlyphSource> glyphs, TSettingsStore& store,
+TForm1::TForm1(TUploadServices services, std::unique_ptr<TGlyphSource> glyphs, TFileStore& store,
                std::string settingsPath, TErrorBoxShower errorBox)
     : errorBox_(std::move(errorBox)),
       presenter_(*this, std::move(services), std::move(glyphs), store, std::move(settingsPath)) {

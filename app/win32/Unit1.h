@@ -38,7 +38,7 @@ class TForm1 : public TForm1View {
   // window cannot be created.
   explicit TForm1(TUploadServices services = SystemUploadServices(),
                   std::unique_ptr<TGlyphSource> glyphs = OpenPageGlyphSource(),
-                  TSettingsStore& store = SystemSettingsStore(), std::string settingsPath = kSettingsFileName,
+                  TFileStore& store = SystemFileStore(), std::string settingsPath = kSettingsFileName,
                   TErrorBoxShower errorBox = ShowSystemMessageBox);
   ~TForm1() override;
   TForm1(const TForm1&) = delete;

@@ -29,7 +29,7 @@
 #include "app/presenter/form1_presenter.h"
 #include "link/upload.h"
 #include "orvessa_version.h"
-#include "os/settings_store.h"
+#include "os/file_store.h"
 #include "panel/glyph_source.h"
 #include "roster/settings_format.h"
 #include "text/gbk_text.h"
@@ -212,7 +212,7 @@ class GuideTest : public testing::Test {
   // the working directory, as the window has them.
   struct TWindow {
     explicit TWindow(TUploadServices services = SystemUploadServices())
-        : presenter(view, std::move(services), OpenUnifontGlyphSource(), SystemSettingsStore()) {
+        : presenter(view, std::move(services), OpenUnifontGlyphSource(), SystemFileStore()) {
       presenter.FormCreate();
     }
     // The error and notice boxes' texts and the caption.

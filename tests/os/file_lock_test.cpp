@@ -14,7 +14,7 @@
 
 #include "file_bytes.h"
 #include "lock_test_dir.h"
-#include "os/settings_store.h"
+#include "os/file_store.h"
 
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;
@@ -58,8 +58,8 @@ TEST_F(FileLockTest, AHeldLockKeepsOthersOutForTheWaitAndNoLonger) {
   }
 
   // A save replaces the file with a new one: the lock stays where it was.
-  SystemSettingsStore().ReplaceFile("zhiban.ini", "3\r\n");
-  SystemSettingsStore().ReplaceFile("zhiban.ini", "4\r\n");
+  SystemFileStore().ReplaceFile("zhiban.ini", "3\r\n");
+  SystemFileStore().ReplaceFile("zhiban.ini", "4\r\n");
   milliseconds took{};
   EXPECT_TRUE(TimeoutOf("zhiban.ini", milliseconds(0), &took));
   EXPECT_EQ(ReadBytes("zhiban.ini"), "4\r\n");
@@ -69,7 +69,7 @@ TEST_F(FileLockTest, AHeldLockKeepsOthersOutForTheWaitAndNoLonger) {
 
   // Free again once released, and the next one has it at once.
   held.reset();
-  held = SystemSettingsStore().LockForUpdate("zhiban.ini", milliseconds(0));
+  held = SystemFileStore().LockForUpdate("zhiban.ini", milliseconds(0));
   EXPECT_TRUE(TimeoutOf("zhiban.ini", milliseconds(0), &took));
   EXPECT_STREQ(EFileLockTimeout("a.ini", "a.ini.lock", kFileLockWait).what(),
                "a.ini is being changed by another program: its lock a.ini.lock was not free within 5 s");

@@ -29,7 +29,7 @@
 #include "unprivileged_posix.h"
 #include "os/io_error.h"
 #include "roster/settings_format.h"
-#include "os/settings_store_posix.h"
+#include "os/file_store_posix.h"
 
 namespace fs = std::filesystem;
 
@@ -380,8 +380,8 @@ TEST_F(SettingsFileTest, SymbolicLinkStaysAndItsTargetIsReplaced) {
   fs::create_symlink("real.ini", "data/hop.ini");
   fs::create_symlink("data/hop.ini", "second.ini");
   fs::create_symlink("missing.ini", "dangling.ini");
-  SaveSettings(SystemSettingsStore(), "second.ini", TDutyRoster(), TLinkSettings());
-  SaveSettings(SystemSettingsStore(), "dangling.ini", TDutyRoster(), TLinkSettings());
+  SaveSettings(SystemFileStore(), "second.ini", TDutyRoster(), TLinkSettings());
+  SaveSettings(SystemFileStore(), "dangling.ini", TDutyRoster(), TLinkSettings());
   EXPECT_EQ(ReadBytes("data/real.ini").substr(0, 3), "1\r\n");
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("missing.ini")));
   EXPECT_TRUE(fs::is_symlink("dangling.ini"));
@@ -394,7 +394,7 @@ TEST_F(SettingsFileTest, PermissionBitsAreKept) {
   EXPECT_EQ(fs::status(kSettingsFileName).permissions(), fs::perms(0604));
 
   const mode_t umask = ::umask(027);
-  SaveSettings(SystemSettingsStore(), "new.ini", TDutyRoster(), TLinkSettings());
+  SaveSettings(SystemFileStore(), "new.ini", TDutyRoster(), TLinkSettings());
   ::umask(umask);
   EXPECT_EQ(fs::status("new.ini").permissions(), fs::perms(0640));
 }
@@ -403,7 +403,7 @@ TEST_F(SettingsFileTest, PermissionBitsAreKept) {
 // after a first part went out, as on a disk that fills up midway.
 enum class Step { kNone, kOpenTemp, kRead, kWrite, kFchmod, kFchown, kFsync, kClose, kRename };
 
-class FailingStore : public TPosixSettingsStore {
+class FailingStore : public TPosixFileStore {
  public:
   FailingStore(Step step, int err) : step_(step), err_(err) {}
   int openFiles = 0;
@@ -411,33 +411,33 @@ class FailingStore : public TPosixSettingsStore {
  protected:
   int Open(const char* path, int flags, mode_t mode) override {
     if (step_ == Step::kOpenTemp && (flags & O_CREAT)) return Fail();
-    const int fd = TPosixSettingsStore::Open(path, flags, mode);
+    const int fd = TPosixFileStore::Open(path, flags, mode);
     if (fd >= 0) ++openFiles;
     return fd;
   }
   ssize_t Read(int fd, void* buffer, size_t size) override {
-    return step_ == Step::kRead ? Fail() : TPosixSettingsStore::Read(fd, buffer, size);
+    return step_ == Step::kRead ? Fail() : TPosixFileStore::Read(fd, buffer, size);
   }
   ssize_t Write(int fd, const void* data, size_t size) override {
     if (step_ == Step::kWrite && wrote_) return Fail();
     wrote_ = true;
-    return TPosixSettingsStore::Write(fd, data, step_ == Step::kWrite ? size / 2 : size);
+    return TPosixFileStore::Write(fd, data, step_ == Step::kWrite ? size / 2 : size);
   }
   int Fchmod(int fd, mode_t mode) override {
-    return step_ == Step::kFchmod ? Fail() : TPosixSettingsStore::Fchmod(fd, mode);
+    return step_ == Step::kFchmod ? Fail() : TPosixFileStore::Fchmod(fd, mode);
   }
   int Fchown(int fd, uid_t owner, gid_t group) override {
-    return step_ == Step::kFchown ? Fail() : TPosixSettingsStore::Fchown(fd, owner, group);
+    return step_ == Step::kFchown ? Fail() : TPosixFileStore::Fchown(fd, owner, group);
   }
-  int Fsync(int fd) override { return step_ == Step::kFsync ? Fail() : TPosixSettingsStore::Fsync(fd); }
+  int Fsync(int fd) override { return step_ == Step::kFsync ? Fail() : TPosixFileStore::Fsync(fd); }
   int Close(int fd) override {
     --openFiles;
     // Like Linux, a failing close still releases the descriptor.
-    const int result = TPosixSettingsStore::Close(fd);
+    const int result = TPosixFileStore::Close(fd);
     return step_ == Step::kClose ? Fail() : result;
   }
   int Rename(const char* from, const char* to) override {
-    return step_ == Step::kRename ? Fail() : TPosixSettingsStore::Rename(from, to);
+    return step_ == Step::kRename ? Fail() : TPosixFileStore::Rename(from, to);
   }
 
  private:
@@ -608,12 +608,12 @@ TEST_F(SettingsFileTest, FifoOrTerminalNamedLikeTheFileIsNoFile) {
 TEST_F(SettingsFileTest, FileOfMoreThanOneMebibyteIsRefusedUnread) {
   // The limit itself still reads: one long Monday line.
   std::string bytes = "4\r\n1\r\n";
-  bytes += std::string(TSettingsStore::kMaxSettingsBytes - bytes.size(), 'x');
+  bytes += std::string(TFileStore::kMaxFileBytes - bytes.size(), 'x');
   WriteBytes(kSettingsFileName, bytes);
   TDutyRoster roster;
   TLinkSettings link;
   LoadSettings(roster, link);
-  EXPECT_EQ(roster.LineAt(0).size(), TSettingsStore::kMaxSettingsBytes - 6);
+  EXPECT_EQ(roster.LineAt(0).size(), TFileStore::kMaxFileBytes - 6);
 
   WriteBytes(kSettingsFileName, bytes + "x");
   roster = TDutyRoster();
@@ -633,7 +633,7 @@ TEST_F(SettingsFileTest, FileOfMoreThanOneMebibyteIsRefusedUnread) {
 TEST_F(SettingsFileTest, ASaveTheLoadWouldRefuseWritesNothing) {
   WriteBytes(kSettingsFileName, "old");
   TDutyRoster roster = RosterOf("");
-  const std::size_t rest = TSettingsStore::kMaxSettingsBytes - FormatSettings(roster, TLinkSettings()).size();
+  const std::size_t rest = TFileStore::kMaxFileBytes - FormatSettings(roster, TLinkSettings()).size();
   roster.SetLineAt(27, std::string(rest + 1, 'x'));
   try {
     SaveSettings(roster, TLinkSettings());
@@ -666,7 +666,7 @@ TEST_F(SettingsFileTest, RewrittenInPlaceWhenReplacingItWouldFailOrLoseSomething
   ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);  // mkdtemp's 0700 would keep another user out
   const ino_t locked = Inode("locked/zhiban.ini");
   EXPECT_TRUE(AsUnprivilegedUser(
-      [&] { SaveSettings(SystemSettingsStore(), "locked/zhiban.ini", roster, TLinkSettings()); }));
+      [&] { SaveSettings(SystemFileStore(), "locked/zhiban.ini", roster, TLinkSettings()); }));
   ASSERT_EQ(::chmod("locked", 0755), 0);
   EXPECT_EQ(ReadBytes("locked/zhiban.ini"), expected);
   EXPECT_EQ(Inode("locked/zhiban.ini"), locked);

@@ -1,6 +1,6 @@
 // The settings file on the Windows store, on the real file system, and with
 // one Win32 call made to fail at a time.
-#include "os/settings_store_win32.h"
+#include "os/file_store_win32.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +61,7 @@ TEST_F(Win32StoreTest, ReadsEveryByteAsItIs) {
                                 12) +
                             std::string(70000, 'x');
   WriteBytes(kSettingsFileName, bytes);
-  TWin32SettingsStore store;
+  TWin32FileStore store;
   EXPECT_EQ(store.ReadFile(kSettingsFileName), bytes);
 
   EXPECT_EQ(store.ReadFile("missing.ini"), std::nullopt);
@@ -88,7 +88,7 @@ TEST_F(Win32StoreTest, SavedSettingsReplaceTheFileWholeAndLoadBack) {
   EXPECT_EQ(loadedRoster, roster);
   EXPECT_EQ(loadedLink, link);
 
-  SaveSettings(SystemSettingsStore(), "new.ini", roster, link);
+  SaveSettings(SystemFileStore(), "new.ini", roster, link);
   EXPECT_EQ(ReadBytes("new.ini"), FormatSettings(roster, link));
 }
 
@@ -103,7 +103,7 @@ TEST_F(Win32StoreTest, WhatCannotBeReplacedIsRefusedAndKept) {
   for (const Case c :
        {Case{kSettingsFileName, EInOutError::kAccessDenied}, Case{"folder.ini", EInOutError::kAccessDenied},
         Case{"no-such-dir\\zhiban.ini", EInOutError::kInvalidFilename}}) {
-    EXPECT_EQ(ErrorCodeOf([&] { SaveSettings(SystemSettingsStore(), c.path, {}, {}); }), c.code) << c.path;
+    EXPECT_EQ(ErrorCodeOf([&] { SaveSettings(SystemFileStore(), c.path, {}, {}); }), c.code) << c.path;
   }
   EXPECT_EQ(ReadBytes(kSettingsFileName), "old");
   EXPECT_TRUE(fs::is_empty("folder.ini"));
@@ -127,19 +127,19 @@ TEST_F(Win32StoreTest, FileHeldByAnotherProgramGivesThirtyTwoOnLoadAndSave) {
 }
 
 TEST_F(Win32StoreTest, FileOfMoreThanOneMebibyteIsRefused) {
-  WriteBytes(kSettingsFileName, std::string(TSettingsStore::kMaxSettingsBytes + 1, '7'));
+  WriteBytes(kSettingsFileName, std::string(TFileStore::kMaxFileBytes + 1, '7'));
   TLinkSettings link;
   TDutyRoster roster;
   EXPECT_EQ(ErrorCodeOf([&] { LoadSettings(roster, link); }), EInOutError::kFileTooLarge);
   EXPECT_EQ(link, TLinkSettings());
   // What the tool reads stops at its limit.
-  EXPECT_EQ(SystemSettingsStore().ReadAtMost(kSettingsFileName, 5), "77777");
+  EXPECT_EQ(SystemFileStore().ReadAtMost(kSettingsFileName, 5), "77777");
 }
 
 // A device name is written as any program writes to it, and read as no file.
 TEST_F(Win32StoreTest, DeviceIsWrittenInPlaceAndReadAsNoFile) {
-  SaveSettings(SystemSettingsStore(), "NUL", TDutyRoster(), TLinkSettings());
-  EXPECT_EQ(SystemSettingsStore().ReadFile("NUL"), std::nullopt);
+  SaveSettings(SystemFileStore(), "NUL", TDutyRoster(), TLinkSettings());
+  EXPECT_EQ(SystemFileStore().ReadFile("NUL"), std::nullopt);
   EXPECT_TRUE(Entries().empty());
 }
 
@@ -166,7 +166,7 @@ TEST_F(Win32StoreTest, TemporariesOfProcessesThatEndedAreRemoved) {
 // first part went out, as on a disk that fills up midway.
 enum class Step { kNone, kOpenTemp, kRead, kWrite, kFlush, kClose, kMove };
 
-class FailingStore : public TWin32SettingsStore {
+class FailingStore : public TWin32FileStore {
  public:
   FailingStore(Step step, DWORD error) : step_(step), error_(error) {}
   int openHandles = 0;
@@ -177,27 +177,27 @@ class FailingStore : public TWin32SettingsStore {
       ::SetLastError(error_);
       return INVALID_HANDLE_VALUE;
     }
-    const HANDLE h = TWin32SettingsStore::Open(path, access, creation);
+    const HANDLE h = TWin32FileStore::Open(path, access, creation);
     if (h != INVALID_HANDLE_VALUE) ++openHandles;
     return h;
   }
   BOOL Read(HANDLE h, void* buffer, DWORD size, DWORD* got) override {
-    return step_ == Step::kRead ? Fail() : TWin32SettingsStore::Read(h, buffer, size, got);
+    return step_ == Step::kRead ? Fail() : TWin32FileStore::Read(h, buffer, size, got);
   }
   BOOL Write(HANDLE h, const void* data, DWORD size, DWORD* written) override {
     if (step_ == Step::kWrite && wrote_) return Fail();
     wrote_ = true;
-    return TWin32SettingsStore::Write(h, data, step_ == Step::kWrite ? size / 2 : size, written);
+    return TWin32FileStore::Write(h, data, step_ == Step::kWrite ? size / 2 : size, written);
   }
-  BOOL Flush(HANDLE h) override { return step_ == Step::kFlush ? Fail() : TWin32SettingsStore::Flush(h); }
+  BOOL Flush(HANDLE h) override { return step_ == Step::kFlush ? Fail() : TWin32FileStore::Flush(h); }
   BOOL Close(HANDLE h) override {
     --openHandles;
     // The handle is gone even when closing reports a failure.
-    const BOOL closed = TWin32SettingsStore::Close(h);
+    const BOOL closed = TWin32FileStore::Close(h);
     return step_ == Step::kClose ? Fail() : closed;
   }
   BOOL Move(const wchar_t* from, const wchar_t* to) override {
-    return step_ == Step::kMove ? Fail() : TWin32SettingsStore::Move(from, to);
+    return step_ == Step::kMove ? Fail() : TWin32FileStore::Move(from, to);
   }
 
  private:

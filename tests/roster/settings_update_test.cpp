@@ -16,7 +16,7 @@ namespace {
 
 using TStep = ESettingsUpdateError::TStep;
 
-class TRecordingStore : public TSettingsStore {
+class TRecordingStore : public TFileStore {
  public:
   struct TLock : TFileLock {
     explicit TLock(std::vector<std::string>& log) : log(log) {}

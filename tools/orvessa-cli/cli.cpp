@@ -9,7 +9,7 @@
 #include "os/io_error.h"
 #include "roster/settings_file.h"
 #include "roster/settings_format.h"
-#include "os/settings_store.h"
+#include "os/file_store.h"
 #include "tools/orvessa-cli/terminal.h"
 
 namespace {
@@ -94,7 +94,7 @@ void LoadCliSettings(const TCliArgs& args, TDutyRoster& roster, TLinkSettings& l
   const std::string path = SettingsPath(args);
   try {
     if (path != "-") {
-      LoadSettings(SystemSettingsStore(), path, roster, link);
+      LoadSettings(SystemFileStore(), path, roster, link);
       return;
     }
     const std::string bytes = ReadInputFile(path);
@@ -109,7 +109,7 @@ void UpdateCliSettings(const TCliArgs& args, const TSettingsChange& change) {
   const std::string path = SettingsPath(args);
   if (path == "-") throw EUsageError("--ini -: standard input cannot be written back");
   try {
-    UpdateSettingsFile(SystemSettingsStore(), path, kFileLockWait, change);
+    UpdateSettingsFile(SystemFileStore(), path, kFileLockWait, change);
   } catch (const EFileLockTimeout& e) {
     throw ERunError(e.what());
   } catch (const ELockFileError& e) {
@@ -140,7 +140,7 @@ void WriteFileAtomically(const std::string& path, const void* data, std::size_t 
     return;
   }
   try {
-    SystemSettingsStore().ReplaceFile(path, std::string_view(static_cast<const char*>(data), size));
+    SystemFileStore().ReplaceFile(path, std::string_view(static_cast<const char*>(data), size));
   } catch (const EInOutError& e) {
     throw FileError("write", path, e);
   }
@@ -149,7 +149,7 @@ void WriteFileAtomically(const std::string& path, const void* data, std::size_t 
 std::string ReadFileAtMost(const std::string& path, std::size_t limit) {
   if (path == "-") return ReadStandardInput(limit);
   try {
-    return SystemSettingsStore().ReadAtMost(path, limit);
+    return SystemFileStore().ReadAtMost(path, limit);
   } catch (const EInOutError& e) {
     throw FileError("read", path, e);
   }
@@ -170,7 +170,7 @@ ERunError NotAFile(const std::string& path, TFileKind kind) {
 
 TFileKind KindOfInput(const std::string& path) {
   try {
-    return SystemSettingsStore().KindOf(path);
+    return SystemFileStore().KindOf(path);
   } catch (const EInOutError& e) {
     throw FileError("read", path, e);
   }
@@ -178,7 +178,7 @@ TFileKind KindOfInput(const std::string& path) {
 
 std::optional<std::string> ReadRegularFile(const std::string& path) {
   try {
-    return SystemSettingsStore().ReadFile(path);
+    return SystemFileStore().ReadFile(path);
   } catch (const EInOutError& e) {
     throw FileError("read", path, e);
   }
@@ -195,7 +195,7 @@ std::optional<std::string> ReadFileIfAny(const std::string& path) {
 }
 
 std::string ReadInputFile(const std::string& path) {
-  constexpr std::size_t kLimit = TSettingsStore::kMaxSettingsBytes;
+  constexpr std::size_t kLimit = TFileStore::kMaxFileBytes;
   std::optional<std::string> bytes;
   if (path == "-") {
     bytes = ReadStandardInput(kLimit + 1);
@@ -209,6 +209,6 @@ std::string ReadInputFile(const std::string& path) {
   }
   // One byte beyond the limit tells what is too large.
   if (bytes->size() > kLimit)
-    throw ERunError("cannot read " + InputName(path) + ": " + TSettingsStore::kTooLargeText);
+    throw ERunError("cannot read " + InputName(path) + ": " + TFileStore::kTooLargeText);
   return *bytes;
 }

@@ -97,9 +97,9 @@ void WriteFileAtomically(const std::string& path, const void* data, std::size_t 
 // cannot be read ("cannot read week.bin: No such file or directory").
 std::string ReadFileAtMost(const std::string& path, std::size_t limit);
 
-// The bytes of the regular file at `path` (TSettingsStore::ReadFile), of a
+// The bytes of the regular file at `path` (TFileStore::ReadFile), of a
 // pipe there (a FIFO, <(...)) until its writer ends it, or of standard input
-// for "-", at most TSettingsStore::kMaxSettingsBytes. ERunError naming it
+// for "-", at most TFileStore::kMaxFileBytes. ERunError naming it
 // when it cannot be read, is too large or is something else ("cannot read
 // week.csv: no such file", "cannot read plans: a directory, not a file").
 std::string ReadInputFile(const std::string& path);

@@ -16,7 +16,7 @@
 #include "app/presenter/spin_position.h"
 #include "panel/page_canvas.h"
 #include "os/io_error.h"
-#include "os/settings_store.h"
+#include "os/file_store.h"
 
 // The order of what the view and the store were asked to do, one line per
 // call: "speed 0", "picture", "read zhiban.ini", "box", "busy", "idle", ...
@@ -108,7 +108,7 @@ class TLoggedLock final : public TFileLock {
 
 // Files in memory; when read-only, replacing or moving a file fails as the
 // real stores' do for a read-only file.
-class TMemoryStore final : public TSettingsStore {
+class TMemoryStore final : public TFileStore {
  public:
   explicit TMemoryStore(TCallLog& log) : log_(log) {}
 

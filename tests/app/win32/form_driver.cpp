@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "os/settings_store.h"
+#include "os/file_store.h"
 
 TFormDriver::TFormDriver(const std::string& name) : dir_(name) {
   ::CreateDirectoryA(dir_.c_str(), nullptr);
@@ -30,7 +30,7 @@ TForm1& TFormDriver::Open(TUploadServices services, bool systemBox) {
     boxes->push_back(
         {caption, text, std::wstring(ownerClass) == L"TApplication", form && ::IsWindowVisible(form), icon});
   };
-  form_ = std::make_unique<TForm1>(std::move(services), OpenPageGlyphSource(), SystemSettingsStore(),
+  form_ = std::make_unique<TForm1>(std::move(services), OpenPageGlyphSource(), SystemFileStore(),
                                    SettingsPath(), systemBox ? ShowSystemMessageBox : recorder);
   form_->Show();
   Pump();

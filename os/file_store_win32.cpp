@@ -1,4 +1,4 @@
-#include "os/settings_store_win32.h"
+#include "os/file_store_win32.h"
 
 #include <algorithm>
 #include <functional>
@@ -48,24 +48,24 @@ void RemoveStaleTemporaries(const std::wstring& target) {
 
 }  // namespace
 
-HANDLE TWin32SettingsStore::Open(const wchar_t* path, DWORD access, DWORD creation) {
+HANDLE TWin32FileStore::Open(const wchar_t* path, DWORD access, DWORD creation) {
   const DWORD share =
       access == GENERIC_READ ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE : FILE_SHARE_READ;
   return ::CreateFileW(path, access, share, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
-BOOL TWin32SettingsStore::Read(HANDLE h, void* buffer, DWORD size, DWORD* got) {
+BOOL TWin32FileStore::Read(HANDLE h, void* buffer, DWORD size, DWORD* got) {
   return ::ReadFile(h, buffer, size, got, nullptr);
 }
-BOOL TWin32SettingsStore::Write(HANDLE h, const void* data, DWORD size, DWORD* written) {
+BOOL TWin32FileStore::Write(HANDLE h, const void* data, DWORD size, DWORD* written) {
   return ::WriteFile(h, data, size, written, nullptr);
 }
-BOOL TWin32SettingsStore::Flush(HANDLE h) { return ::FlushFileBuffers(h); }
-BOOL TWin32SettingsStore::Close(HANDLE h) { return ::CloseHandle(h); }
-BOOL TWin32SettingsStore::Move(const wchar_t* from, const wchar_t* to) {
+BOOL TWin32FileStore::Flush(HANDLE h) { return ::FlushFileBuffers(h); }
+BOOL TWin32FileStore::Close(HANDLE h) { return ::CloseHandle(h); }
+BOOL TWin32FileStore::Move(const wchar_t* from, const wchar_t* to) {
   return ::MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }
 
-std::string TWin32SettingsStore::ReadUpTo(HANDLE h, std::size_t limit) {
+std::string TWin32FileStore::ReadUpTo(HANDLE h, std::size_t limit) {
   std::string bytes;
   DWORD error = ERROR_SUCCESS;
   char chunk[65536];
@@ -83,8 +83,8 @@ std::string TWin32SettingsStore::ReadUpTo(HANDLE h, std::size_t limit) {
   return bytes;
 }
 
-void TWin32SettingsStore::WriteAndClose(HANDLE h, std::string_view bytes, bool flush,
-                                        const std::function<void()>& onFailure) {
+void TWin32FileStore::WriteAndClose(HANDLE h, std::string_view bytes, bool flush,
+                                    const std::function<void()>& onFailure) {
   auto fail = [&](DWORD error, bool closed) {
     if (!closed) Close(h);
     if (onFailure) onFailure();
@@ -102,13 +102,13 @@ void TWin32SettingsStore::WriteAndClose(HANDLE h, std::string_view bytes, bool f
   if (!Close(h)) fail(::GetLastError(), true);
 }
 
-void TWin32SettingsStore::RewriteInPlace(const std::wstring& target, std::string_view bytes) {
+void TWin32FileStore::RewriteInPlace(const std::wstring& target, std::string_view bytes) {
   const HANDLE h = Open(target.c_str(), GENERIC_WRITE, TRUNCATE_EXISTING);
   if (h == INVALID_HANDLE_VALUE) ThrowWindowsError(::GetLastError());
   WriteAndClose(h, bytes, true, {});
 }
 
-std::optional<std::string> TWin32SettingsStore::ReadFile(const std::string& path) {
+std::optional<std::string> TWin32FileStore::ReadFile(const std::string& path) {
   const std::wstring name = WidePath(path);
   // Opening a directory fails as access denied, so look first.
   const DWORD attributes = ::GetFileAttributesW(name.c_str());
@@ -131,16 +131,16 @@ std::optional<std::string> TWin32SettingsStore::ReadFile(const std::string& path
     Close(h);
     return std::nullopt;
   }
-  if (::GetFileSizeEx(h, &size) && static_cast<unsigned long long>(size.QuadPart) > kMaxSettingsBytes) {
+  if (::GetFileSizeEx(h, &size) && static_cast<unsigned long long>(size.QuadPart) > kMaxFileBytes) {
     Close(h);
     throw EInOutError(EInOutError::kFileTooLarge, kTooLargeText);
   }
-  std::string bytes = ReadUpTo(h, kMaxSettingsBytes + 1);
-  if (bytes.size() > kMaxSettingsBytes) throw EInOutError(EInOutError::kFileTooLarge, kTooLargeText);
+  std::string bytes = ReadUpTo(h, kMaxFileBytes + 1);
+  if (bytes.size() > kMaxFileBytes) throw EInOutError(EInOutError::kFileTooLarge, kTooLargeText);
   return bytes;
 }
 
-TFileKind TWin32SettingsStore::KindOf(const std::string& path) {
+TFileKind TWin32FileStore::KindOf(const std::string& path) {
   const std::wstring name = WidePath(path);
   const DWORD attributes = ::GetFileAttributesW(name.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
@@ -157,13 +157,13 @@ TFileKind TWin32SettingsStore::KindOf(const std::string& path) {
   return type == FILE_TYPE_PIPE ? TFileKind::Pipe : TFileKind::Device;
 }
 
-std::string TWin32SettingsStore::ReadAtMost(const std::string& path, std::size_t limit) {
+std::string TWin32FileStore::ReadAtMost(const std::string& path, std::size_t limit) {
   const HANDLE h = Open(WidePath(path).c_str(), GENERIC_READ, OPEN_EXISTING);
   if (h == INVALID_HANDLE_VALUE) ThrowWindowsError(::GetLastError());
   return ReadUpTo(h, limit);
 }
 
-void TWin32SettingsStore::ReplaceFile(const std::string& path, std::string_view bytes) {
+void TWin32FileStore::ReplaceFile(const std::string& path, std::string_view bytes) {
   const std::wstring target = WidePath(path);
 
   // MoveFileExW refuses a read-only target only once the new file is
@@ -213,22 +213,22 @@ void TWin32SettingsStore::ReplaceFile(const std::string& path, std::string_view 
   }
 }
 
-void TWin32SettingsStore::RenameFile(const std::string& from, const std::string& to) {
+void TWin32FileStore::RenameFile(const std::string& from, const std::string& to) {
   if (!Move(WidePath(from).c_str(), WidePath(to).c_str())) ThrowWindowsError(::GetLastError());
 }
 
-void TWin32SettingsStore::RemoveFile(const std::string& path) {
+void TWin32FileStore::RemoveFile(const std::string& path) {
   if (::DeleteFileW(WidePath(path).c_str())) return;
   const DWORD error = ::GetLastError();
   if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) ThrowWindowsError(error);
 }
 
-std::unique_ptr<TFileLock> TWin32SettingsStore::LockForUpdate(const std::string& path,
-                                                              std::chrono::milliseconds wait) {
+std::unique_ptr<TFileLock> TWin32FileStore::LockForUpdate(const std::string& path,
+                                                          std::chrono::milliseconds wait) {
   return LockFileForUpdate(path, wait);
 }
 
-TSettingsStore& SystemSettingsStore() {
-  static TWin32SettingsStore store;
+TFileStore& SystemFileStore() {
+  static TWin32FileStore store;
   return store;
 }

@@ -14,20 +14,21 @@ enum class TFileKind { None, Regular, Directory, Pipe, Device, Socket };
 
 // Whole-file access, one backend per platform: the settings file, and every
 // file the tool reads or writes, go through here.
-class TSettingsStore {
+class TFileStore {
  public:
-  // A settings file is a few KB; one beyond this is no roster.
-  static constexpr std::size_t kMaxSettingsBytes = 1 << 20;
+  // A settings file, a spreadsheet or a rota is a few KB; one beyond this
+  // holds no roster.
+  static constexpr std::size_t kMaxFileBytes = 1 << 20;
   // The system text of the "I/O error 223" for a file beyond it.
   static constexpr char kTooLargeText[] = "more than 1 MiB";
 
-  virtual ~TSettingsStore() = default;
+  virtual ~TFileStore() = default;
 
   // The bytes of the regular file at `path` (symbolic links followed), or
   // nullopt when there is none: no such name, or a directory, FIFO, device
   // or socket, which are opened without waiting for anything. Throws
   // EInOutError when opening or reading fails, and "I/O error 223" (file
-  // too large) for a file of more than kMaxSettingsBytes, before reading it.
+  // too large) for a file of more than kMaxFileBytes, before reading it.
   // The file is closed again on every way out.
   virtual std::optional<std::string> ReadFile(const std::string& path) = 0;
 
@@ -82,4 +83,4 @@ class TSettingsStore {
 };
 
 // The store of the platform the program runs on.
-TSettingsStore& SystemSettingsStore();
+TFileStore& SystemFileStore();

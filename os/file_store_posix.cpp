@@ -1,4 +1,4 @@
-#include "os/settings_store_posix.h"
+#include "os/file_store_posix.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -51,23 +51,23 @@ void RemoveStaleTemporaries(const std::string& target) {
 
 }  // namespace
 
-int TPosixSettingsStore::Open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
-ssize_t TPosixSettingsStore::Read(int fd, void* buffer, size_t size) { return ::read(fd, buffer, size); }
-ssize_t TPosixSettingsStore::Write(int fd, const void* data, size_t size) { return ::write(fd, data, size); }
-int TPosixSettingsStore::Fchmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
-int TPosixSettingsStore::Fchown(int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); }
-int TPosixSettingsStore::Fsync(int fd) { return ::fsync(fd); }
-int TPosixSettingsStore::Close(int fd) { return ::close(fd); }
-int TPosixSettingsStore::Rename(const char* from, const char* to) { return ::rename(from, to); }
+int TPosixFileStore::Open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+ssize_t TPosixFileStore::Read(int fd, void* buffer, size_t size) { return ::read(fd, buffer, size); }
+ssize_t TPosixFileStore::Write(int fd, const void* data, size_t size) { return ::write(fd, data, size); }
+int TPosixFileStore::Fchmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
+int TPosixFileStore::Fchown(int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); }
+int TPosixFileStore::Fsync(int fd) { return ::fsync(fd); }
+int TPosixFileStore::Close(int fd) { return ::close(fd); }
+int TPosixFileStore::Rename(const char* from, const char* to) { return ::rename(from, to); }
 
-TUniqueFd TPosixSettingsStore::OpenFd(const std::string& path, int flags, mode_t mode) {
+TUniqueFd TPosixFileStore::OpenFd(const std::string& path, int flags, mode_t mode) {
   int fd;
   do fd = Open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, mode);
   while (fd < 0 && errno == EINTR);
   return TUniqueFd(fd, [this](int f) { return Close(f); });
 }
 
-std::string TPosixSettingsStore::ReadUpTo(int fd, std::size_t limit) {
+std::string TPosixFileStore::ReadUpTo(int fd, std::size_t limit) {
   std::string bytes;
   char chunk[65536];
   while (bytes.size() < limit) {
@@ -82,7 +82,7 @@ std::string TPosixSettingsStore::ReadUpTo(int fd, std::size_t limit) {
   return bytes;
 }
 
-void TPosixSettingsStore::WriteAll(int fd, std::string_view bytes) {
+void TPosixFileStore::WriteAll(int fd, std::string_view bytes) {
   for (std::size_t done = 0; done < bytes.size();) {
     const ssize_t n = Write(fd, bytes.data() + done, bytes.size() - done);
     if (n >= 0)
@@ -92,7 +92,7 @@ void TPosixSettingsStore::WriteAll(int fd, std::string_view bytes) {
   }
 }
 
-std::optional<std::string> TPosixSettingsStore::ReadFile(const std::string& path) {
+std::optional<std::string> TPosixFileStore::ReadFile(const std::string& path) {
   // O_NONBLOCK: a FIFO or a terminal of that name must not hold the open up.
   TUniqueFd fd = OpenFd(path, O_RDONLY | O_NONBLOCK);
   if (!fd.IsOpen()) {
@@ -102,16 +102,16 @@ std::optional<std::string> TPosixSettingsStore::ReadFile(const std::string& path
   struct stat st {};
   if (::fstat(fd.Get(), &st) != 0) ThrowRead(errno);
   if (!S_ISREG(st.st_mode)) return std::nullopt;
-  if (static_cast<unsigned long long>(st.st_size) > kMaxSettingsBytes)
+  if (static_cast<unsigned long long>(st.st_size) > kMaxFileBytes)
     throw EInOutError(EInOutError::kFileTooLarge, kTooLargeText);
   // One byte beyond the limit tells a file that grew meanwhile.
-  std::string bytes = ReadUpTo(fd.Get(), kMaxSettingsBytes + 1);
-  if (bytes.size() > kMaxSettingsBytes) throw EInOutError(EInOutError::kFileTooLarge, kTooLargeText);
+  std::string bytes = ReadUpTo(fd.Get(), kMaxFileBytes + 1);
+  if (bytes.size() > kMaxFileBytes) throw EInOutError(EInOutError::kFileTooLarge, kTooLargeText);
   if (fd.Close() != 0) ThrowRead(errno);
   return bytes;
 }
 
-TFileKind TPosixSettingsStore::KindOf(const std::string& path) {
+TFileKind TPosixFileStore::KindOf(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {
     if (errno == ENOENT || errno == ENOTDIR) return TFileKind::None;
@@ -124,7 +124,7 @@ TFileKind TPosixSettingsStore::KindOf(const std::string& path) {
   return TFileKind::Device;
 }
 
-std::string TPosixSettingsStore::ReadAtMost(const std::string& path, std::size_t limit) {
+std::string TPosixFileStore::ReadAtMost(const std::string& path, std::size_t limit) {
   TUniqueFd fd = OpenFd(path, O_RDONLY);
   if (!fd.IsOpen()) ThrowRead(errno);
   std::string bytes = ReadUpTo(fd.Get(), limit);
@@ -132,7 +132,7 @@ std::string TPosixSettingsStore::ReadAtMost(const std::string& path, std::size_t
   return bytes;
 }
 
-void TPosixSettingsStore::RewriteInPlace(const std::string& path, std::string_view bytes, bool regular) {
+void TPosixFileStore::RewriteInPlace(const std::string& path, std::string_view bytes, bool regular) {
   // Not O_NONBLOCK for a regular file, which it does not concern; for the
   // rest it keeps a FIFO nobody reads from waiting for ever (ENXIO).
   TUniqueFd fd = OpenFd(path, regular ? O_WRONLY | O_TRUNC : O_WRONLY | O_NONBLOCK);
@@ -155,7 +155,7 @@ void TPosixSettingsStore::RewriteInPlace(const std::string& path, std::string_vi
   if (fd.Close() != 0) ThrowWrite(errno);
 }
 
-void TPosixSettingsStore::ReplaceFile(const std::string& path, std::string_view bytes) {
+void TPosixFileStore::ReplaceFile(const std::string& path, std::string_view bytes) {
   const TFileSizeSignalIgnored fileSizeSignal;
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
@@ -227,16 +227,16 @@ void TPosixSettingsStore::ReplaceFile(const std::string& path, std::string_view 
   SyncDirectoryOf(target);
 }
 
-void TPosixSettingsStore::RenameFile(const std::string& from, const std::string& to) {
+void TPosixFileStore::RenameFile(const std::string& from, const std::string& to) {
   if (Rename(from.c_str(), to.c_str()) != 0) ThrowWrite(errno);
   SyncDirectoryOf(to);
 }
 
-void TPosixSettingsStore::RemoveFile(const std::string& path) {
+void TPosixFileStore::RemoveFile(const std::string& path) {
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) ThrowWrite(errno);
 }
 
-void TPosixSettingsStore::SyncDirectoryOf(const std::string& file) {
+void TPosixFileStore::SyncDirectoryOf(const std::string& file) {
   // A renamed file is on disk only once its directory is: until then a power
   // cut can bring the old name back. Opening a directory takes read access,
   // which a directory the user may only write to and search does not give;
@@ -248,12 +248,12 @@ void TPosixSettingsStore::SyncDirectoryOf(const std::string& file) {
   if (Fsync(fd.Get()) != 0 && errno != EINVAL) ThrowWrite(errno);
 }
 
-std::unique_ptr<TFileLock> TPosixSettingsStore::LockForUpdate(const std::string& path,
-                                                              std::chrono::milliseconds wait) {
+std::unique_ptr<TFileLock> TPosixFileStore::LockForUpdate(const std::string& path,
+                                                          std::chrono::milliseconds wait) {
   return LockFileForUpdate(path, wait);
 }
 
-TSettingsStore& SystemSettingsStore() {
-  static TPosixSettingsStore store;
+TFileStore& SystemFileStore() {
+  static TPosixFileStore store;
   return store;
 }

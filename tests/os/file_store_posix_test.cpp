@@ -1,6 +1,6 @@
 // The POSIX store's replacement as the disk sees it: what is flushed, in
 // which order, and what a directory that cannot be flushed leaves.
-#include "os/settings_store_posix.h"
+#include "os/file_store_posix.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +62,7 @@ ino_t Inode(const std::string& path) {
 
 // The system's store, noting each fsync; opening a directory fails with
 // `openError` and flushing one with `flushError`, when they are not 0.
-class WatchedStore : public TPosixSettingsStore {
+class WatchedStore : public TPosixFileStore {
  public:
   explicit WatchedStore(int openError = 0, int flushError = 0)
       : openError_(openError), flushError_(flushError) {}
@@ -71,17 +71,17 @@ class WatchedStore : public TPosixSettingsStore {
  protected:
   int Open(const char* path, int flags, mode_t mode) override {
     if ((flags & O_DIRECTORY) && openError_ != 0) return Fail(openError_);
-    return TPosixSettingsStore::Open(path, flags, mode);
+    return TPosixFileStore::Open(path, flags, mode);
   }
   int Fsync(int fd) override {
     struct stat st {};
     if (::fstat(fd, &st) != 0) return -1;
     flushes.push_back({st.st_ino, S_ISDIR(st.st_mode), renamed_});
     if (S_ISDIR(st.st_mode) && flushError_ != 0) return Fail(flushError_);
-    return TPosixSettingsStore::Fsync(fd);
+    return TPosixFileStore::Fsync(fd);
   }
   int Rename(const char* from, const char* to) override {
-    const int result = TPosixSettingsStore::Rename(from, to);
+    const int result = TPosixFileStore::Rename(from, to);
     renamed_ = renamed_ || result == 0;
     return result;
   }

@@ -2,10 +2,10 @@
 
 #include <functional>
 
-#include "os/settings_store.h"
+#include "os/file_store.h"
 #include "os/win32_api.h"
 
-// The settings store on Windows. A replacement is written to a new file
+// The file store on Windows. A replacement is written to a new file
 // beside the target, flushed to disk and moved over the target in one step.
 // Paths are UTF-8, widened for the wide calls (WidePath), so that a name
 // the ANSI code page lacks is found. What differs from POSIX: a symbolic
@@ -13,7 +13,7 @@
 // directory (there is no owner to keep). The calls whose failure matters go
 // through the virtual members, so that a test can make any one of them fail;
 // each does what the Win32 call does, GetLastError() included.
-class TWin32SettingsStore : public TSettingsStore {
+class TWin32FileStore : public TFileStore {
  public:
   std::optional<std::string> ReadFile(const std::string& path) override;
   TFileKind KindOf(const std::string& path) override;

@@ -2,16 +2,16 @@
 
 #include <sys/types.h>
 
-#include "os/settings_store.h"
+#include "os/file_store.h"
 #include "os/unique_fd.h"
 
-// The settings store on POSIX systems. A replacement is written to a new
+// The file store on POSIX systems. A replacement is written to a new
 // file "<name>.tmp-<pid>-<n>" beside the target, flushed to disk and renamed
 // over the target, and then the directory is flushed too (RenameFile
 // flushes the new name's directory as well). The system calls whose failure matters go through the
 // virtual members, so that a test can make any one of them fail; each
 // returns what the system call returns and leaves errno set the same way.
-class TPosixSettingsStore : public TSettingsStore {
+class TPosixFileStore : public TFileStore {
  public:
   std::optional<std::string> ReadFile(const std::string& path) override;
   TFileKind KindOf(const std::string& path) override;
