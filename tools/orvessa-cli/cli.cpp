@@ -132,7 +132,7 @@ TCliPanel LoadCliPanel(const TCliArgs& args) {
   return panel;
 }
 
-void WriteFileAtomically(const std::string& path, const void* data, std::size_t size) {
+void WriteOutputFile(const std::string& path, const void* data, std::size_t size) {
   if (path == "-") {
     SetBinaryMode(stdout);
     if (std::fwrite(data, 1, size, stdout) != size || std::fflush(stdout) != 0)

@@ -86,11 +86,18 @@ struct TCliPanel {
 // LoadCliSettings, then the page font; ERunError when there is none.
 TCliPanel LoadCliPanel(const TCliArgs& args);
 
-// Writes bytes to a file as the settings store replaces a file (whole or
-// not at all; a device, FIFO or terminal, or a link to one, written in
-// place); "-" is standard output. ERunError with the system's words on
-// failure ("cannot write /dev/full: No space left on device").
-void WriteFileAtomically(const std::string& path, const void* data, std::size_t size);
+// Writes `size` bytes to what `path` names, and promises for each kind of
+// target what TFileStore::ReplaceFile does:
+// - a regular file (or a link to one) is replaced whole or, on failure, left
+//   as it was, except in the cases ReplaceFile rewrites in place (a folder
+//   the user may not write, several hard links), where a failure may leave
+//   it partly written;
+// - a device, FIFO or terminal, or a link to one, is written in place, and
+//   may have taken part of the bytes when the write fails;
+// - "-" is standard output, written and flushed, likewise not undone.
+// ERunError with the system's words on failure ("cannot write /dev/full: No
+// space left on device").
+void WriteOutputFile(const std::string& path, const void* data, std::size_t size);
 
 // At most `limit` bytes from the start of the file, pipe or device at
 // `path`; "-" is standard input. ERunError with the system's words when it

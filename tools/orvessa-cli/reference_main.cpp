@@ -16,7 +16,7 @@ namespace {
 constexpr std::string_view kMarker = ".\\\" The verbs and their options, filled in by the build.\n";
 
 void Write(const std::string& path, const std::string& text) {
-  WriteFileAtomically(path, text.data(), text.size());
+  WriteOutputFile(path, text.data(), text.size());
 }
 
 std::string Manual(const std::string& templatePath) {

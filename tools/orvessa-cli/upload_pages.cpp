@@ -18,7 +18,7 @@ std::filesystem::path Utf8Path(const std::string& utf8) { return std::u8string(u
 void WritePng(const std::string& dir, const std::string& name, const std::vector<TPageCanvas>& pages) {
   const auto png = EncodePng(PagesSideBySide(pages, kScale));
   const std::u8string path = (Utf8Path(dir) / Utf8Path(name)).u8string();
-  WriteFileAtomically(std::string(path.begin(), path.end()), png.data(), png.size());
+  WriteOutputFile(std::string(path.begin(), path.end()), png.data(), png.size());
 }
 
 }  // namespace

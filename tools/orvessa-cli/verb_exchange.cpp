@@ -16,7 +16,7 @@ int RunExport(const TCliArgs& args, TVerbInputs& in) {
   const TCsvEncoding encoding = EncodingNamed(args.Value("encoding"));
   std::vector<TCsvLoss> losses;
   const std::string bytes = RosterToCsv(in.panel.roster, encoding, &losses);
-  WriteFileAtomically(path, bytes.data(), bytes.size());
+  WriteOutputFile(path, bytes.data(), bytes.size());
   NameLosses("export", losses);
   return 0;
 }

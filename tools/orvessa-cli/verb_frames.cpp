@@ -11,7 +11,7 @@ int RunFrames(const TCliArgs& args, TVerbInputs& in) {
   // The frames close the upload, after its address character and clock header.
   const std::vector<std::uint8_t> stream = UploadStream(in.week.roster, in.panel.canvas, in.clock);
   const std::size_t frames = TDutyRoster::kDays * sizeof(TPanelFrame);
-  WriteFileAtomically(args.Value("out"), stream.data() + stream.size() - frames, frames);
+  WriteOutputFile(args.Value("out"), stream.data() + stream.size() - frames, frames);
   return 0;
 }
 

@@ -22,7 +22,7 @@ int RunRender(const TCliArgs& args, TVerbInputs& in) {
   const auto pages = day ? ComposeWeekPages(in.week.roster, in.clock, canvas, *day, *day)
                          : ComposeWeekPages(in.week.roster, in.clock, canvas);
   const auto png = EncodePng(PagesSideBySide(pages, *args.Int("scale")));
-  WriteFileAtomically(args.Value("out"), png.data(), png.size());
+  WriteOutputFile(args.Value("out"), png.data(), png.size());
   return 0;
 }
 

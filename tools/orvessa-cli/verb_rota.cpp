@@ -26,7 +26,7 @@ int RunRota(const TCliArgs& args, TVerbInputs&) {
   LoadCliSettings(args, roster, link);
   std::vector<TCsvLoss> losses;
   const std::string bytes = RotaTemplate(roster, from, weeks, encoding, &losses);
-  WriteFileAtomically(args.Value("template"), bytes.data(), bytes.size());
+  WriteOutputFile(args.Value("template"), bytes.data(), bytes.size());
   NameLosses("rota", losses);
   return 0;
 }

@@ -8,7 +8,7 @@ namespace {
 
 int RunStream(const TCliArgs& args, TVerbInputs& in) {
   const std::vector<std::uint8_t> bytes = UploadStream(in.week.roster, in.panel.canvas, in.clock);
-  WriteFileAtomically(args.Value("out"), bytes.data(), bytes.size());
+  WriteOutputFile(args.Value("out"), bytes.data(), bytes.size());
   return 0;
 }
 
