@@ -6,12 +6,6 @@
 // Messages are UTF-8, the system's words for an error included; a roster
 // or speed text they quote is in UTF-8 too.
 
-// A speed text that is not an integer: "'<text>' is not a valid integer value".
-class EConvertError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 // The port refused a setting or a write; the message names the port and
 // what failed, in plain words.
 class ELinkError : public std::runtime_error {

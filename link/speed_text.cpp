@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 
-#include "link/link_error.h"
 #include "text/gbk_text.h"
 
 namespace {

@@ -1,6 +1,14 @@
 #pragma once
 
+#include <stdexcept>
 #include <string_view>
+
+// A speed text that is not an integer: "'<text>' is not a valid integer
+// value", the text quoted in UTF-8.
+class EConvertError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // The speed text as an integer. Leading spaces are skipped; then either an
 // optional sign and decimal digits, or "$" or "0x" and hexadecimal digits in

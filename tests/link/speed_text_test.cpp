@@ -5,8 +5,6 @@
 #include <climits>
 #include <optional>
 
-#include "link/link_error.h"
-
 TEST(SpeedFromText, ConvertsOrRejectsWithTheTextInTheMessage) {
   struct Case {
     const char* text;

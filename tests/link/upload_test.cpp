@@ -6,6 +6,7 @@
 
 #include "fake_port.h"
 #include "link/link_error.h"
+#include "link/speed_text.h"
 #include "panel/compose_page.h"
 #include "panel/panel_frame.h"
 #include "test_page.h"
