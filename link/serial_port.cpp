@@ -36,3 +36,7 @@ std::string PortFailureReason(const TPortFailure& failure) {
   }
   return failure.systemText.empty() ? "cannot be opened" : failure.systemText;
 }
+
+std::string ComErrorWithReason(const TPortFailure& failure) {
+  return std::string(kComErrorText) + ": " + PortFailureText(failure);
+}

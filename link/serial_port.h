@@ -75,6 +75,13 @@ std::string PortFailureText(const TPortFailure& failure);
 // The same without the device: "Permission denied (join ...)".
 std::string PortFailureReason(const TPortFailure& failure);
 
+// What a port that cannot be opened is called: the window's caption says
+// only this, the tool says it before the reason.
+inline constexpr std::string_view kComErrorText = "Com error";
+
+// "Com error: /dev/ttyUSB0: Permission denied ...", for a user who can read more.
+std::string ComErrorWithReason(const TPortFailure& failure);
+
 // An opened port, or why there is none.
 struct TPortOpening {
   TPortOpening(TPortFailure why) : failure(std::move(why)) {}

@@ -30,7 +30,3 @@ TUploadResult SendWeekToPanel(const TRosterAt& rosterAt, const TLinkSettings& li
   ClosePanelPort(port);
   return done;
 }
-
-std::string ComErrorWithReason(const TPortFailure& failure) {
-  return std::string(kComErrorText) + ": " + PortFailureText(failure);
-}

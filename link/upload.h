@@ -1,8 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <string>
-#include <string_view>
 
 #include "link/serial_port.h"
 #include "link/step_player.h"
@@ -22,12 +20,6 @@ struct TUploadResult {
   // (TPanelPort::DeliveryConfirmed); a network server may not say.
   bool deliveryConfirmed = true;
 };
-
-// The failure text of a port that cannot be opened: all the window shows.
-inline constexpr std::string_view kComErrorText = "Com error";
-
-// "Com error: /dev/ttyUSB0: Permission denied ...", for a user who can read more.
-std::string ComErrorWithReason(const TPortFailure& failure);
 
 // What an upload needs from the machine.
 struct TUploadServices {

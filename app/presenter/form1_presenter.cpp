@@ -8,6 +8,7 @@
 #include "app/presenter/error_box_text.h"
 #include "app/presenter/merge_notice.h"
 #include "app/presenter/unsaved_values.h"
+#include "link/serial_port.h"
 #include "os/io_error.h"
 #include "os/stop_signals.h"
 #include "roster/settings_format.h"

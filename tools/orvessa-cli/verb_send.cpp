@@ -9,6 +9,7 @@
 #include "link/device_opening.h"
 #include "link/parallel_upload.h"
 #include "link/port_wait.h"
+#include "link/serial_port.h"
 #include "link/speed_text.h"
 #include "link/upload.h"
 #include "os/stop_signals.h"
