@@ -108,12 +108,5 @@ TPortOpening OpenPanelPort(int portNumber);
 // name such as "COM12", opened as \\.\COM12. As OpenPanelPort otherwise.
 TPortOpening OpenPanelDevice(const std::string& path);
 
-// Converts the speed text (SpeedFromText; EConvertError before the port is
-// touched), then ApplyLineSettings.
-void SetLineMode(TPanelPort& port, std::string_view speedText, TParity parity);
-
-// Writes one byte; ELinkError as Write.
-void WritePortByte(TPanelPort& port, std::uint8_t byte);
-
 // Closes the port and lets go of it; nothing happens when it is empty.
 void ClosePanelPort(std::unique_ptr<TPanelPort>& port);

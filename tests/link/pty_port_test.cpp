@@ -22,6 +22,7 @@
 #include "link/link_error.h"
 #include "link/port_device_linux.h"
 #include "link/serial_port.h"
+#include "link/speed_text.h"
 #include "link/upload.h"
 #include "line_speed_probe.h"
 #include "pty_fill.h"
@@ -167,7 +168,7 @@ TEST_F(PtyPortTest, LineModeReachesTheTerminal) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.speedText);
-    SetLineMode(*port, c.speedText, c.parity);
+    port->ApplyLineSettings(SpeedFromText(c.speedText), c.parity);
     const termios t = SlaveTermios();
     EXPECT_EQ(TerminalOutputSpeed(slave_), c.speed);
     EXPECT_NE(t.c_cflag & CMSPAR, 0u);
@@ -182,7 +183,7 @@ TEST_F(PtyPortTest, SpeedsNoLineCanRunAtAreRefused) {
   ASSERT_TRUE(port);
   for (const char* text : {"0", "-1", "-57600"}) {
     try {
-      SetLineMode(*port, text, TParity::Mark);
+      port->ApplyLineSettings(SpeedFromText(text), TParity::Mark);
       ADD_FAILURE() << text << " accepted";
     } catch (const ELinkError& e) {
       EXPECT_EQ(e.what(), path_ + " does not accept the speed " + text);
@@ -196,7 +197,8 @@ TEST_F(PtyPortTest, WriteAfterTheOtherEndWentAwayFails) {
   ::close(master_);
   master_ = -1;
   try {
-    WritePortByte(*port, 0x01);
+    const std::uint8_t byte = 0x01;
+    port->Write(std::span(&byte, 1));
     ADD_FAILURE() << "write succeeded";
   } catch (const ELinkError& e) {
     EXPECT_EQ(e.what(), "Cannot write to " + path_ + ": Input/output error");
@@ -353,9 +355,9 @@ TEST_F(PtyPortTest, CloseGivesTheLineBackAsItWasFound) {
     ASSERT_TRUE(port);
     EXPECT_EQ(SlaveTermios().c_oflag & OPOST, 0u);
     if (fails)
-      EXPECT_THROW(SetLineMode(*port, "0", TParity::Mark), ELinkError);
+      EXPECT_THROW(port->ApplyLineSettings(0, TParity::Mark), ELinkError);
     else
-      SetLineMode(*port, "57600", TParity::Space);
+      port->ApplyLineSettings(57600, TParity::Space);
     port.reset();
     const termios after = SlaveTermios();
     EXPECT_EQ(after.c_iflag, before.c_iflag);
