@@ -17,12 +17,6 @@ extern const std::array<std::string, 8> WeekdayGlyphs;
 // The top of text row k (0..5) of a page.
 constexpr int PageRowTop(int k) { return 4 + 24 * k; }
 
-// A roster line is drawn from the page's left edge, one 8-pixel cell per
-// byte (TPageCanvas::TextOut): the page holds kRosterLineCells of them and
-// cuts what lies beyond, halfway through a character if need be.
-inline constexpr int kRosterLineCells = TPageCanvas::kWidth / 8;
-constexpr std::size_t RosterLineCells(std::string_view gbk) { return gbk.size(); }
-
 // "  星期W HH:MM" and " YYYY年MM月DD日", in GBK.
 std::string WeekdayTimeLine(const TClockReading& clock, std::string_view weekdayName);
 std::string DateLine(const TClockReading& clock);
@@ -30,6 +24,9 @@ std::string DateLine(const TClockReading& clock);
 // Draws the page of `day` (1 = Monday ... 7 = Sunday) on a canvas that has
 // been set up: the canvas filled black, the day's four roster lines in rows
 // 0 to 3, the weekday and time line in row 4 and the date line in row 5.
+// A roster line starts at the page's left edge and is cut after
+// TPageCanvas::kRowCells cells (TextCells), halfway through a character if
+// need be.
 // Only year, month, day, hour and minute of `clock` are shown.
 void ComposePage(TPageCanvas& canvas, int day, const TDutyRoster& roster, const TClockReading& clock,
                  std::string_view weekdayName);

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "panel/compose_page.h"
+#include "panel/page_canvas.h"
 #include "text/gbk_text.h"
 #include "text/utf8_text.h"
 #include "tools/orvessa-cli/cli.h"
@@ -153,9 +153,9 @@ int RunShow(const TCliArgs& args, TVerbInputs&) {
     for (int line = 1; line <= TDutyRoster::kLinesPerDay; ++line) {
       const std::string& text = roster.Line(day, line);
       out += "  line " + std::to_string(line) + ": " + GbkToUtf8(text);
-      if (RosterLineCells(text) > kRosterLineCells)
-        out += "  [" + std::to_string(RosterLineCells(text)) + " cells: the panel shows " +
-               std::to_string(kRosterLineCells) + "]";
+      if (const int cells = TPageCanvas::TextCells(text); cells > TPageCanvas::kRowCells)
+        out += "  [" + std::to_string(cells) + " cells: the panel shows " +
+               std::to_string(TPageCanvas::kRowCells) + "]";
       out += "\n";
     }
   }
