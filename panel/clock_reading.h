@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 // One reading of the local clock, split into calendar fields.
 struct TClockReading {
   int year = 2000;    // four digits
@@ -10,6 +12,9 @@ struct TClockReading {
   int second = 0;     // 0..59
   int dayOfWeek = 7;  // the platform's numbering: 1 = Sunday ... 7 = Saturday
 
+  // The day of the week dayOfWeek numbers.
+  std::chrono::weekday Weekday() const { return std::chrono::weekday(static_cast<unsigned>(dayOfWeek - 1)); }
+
   friend bool operator==(const TClockReading&, const TClockReading&) = default;
 };
 
@@ -17,5 +22,6 @@ struct TClockReading {
 TClockReading ReadLocalClock();
 
 // The reading of a local date and time given as fields; the day of the week
-// is worked out. Returns false when the date or time does not exist.
+// is worked out (roster/calendar.h). Returns false when the date or time
+// does not exist.
 bool MakeClockReading(int year, int month, int day, int hour, int minute, int second, TClockReading& out);

@@ -1,35 +1,21 @@
 #include "roster/exchange/calendar_date.h"
 
+#include <chrono>
 #include <cstdio>
+
+#include "roster/calendar.h"
 
 namespace {
 
-bool IsLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int DaysInMonth(int year, int month) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && IsLeap(year) ? 29 : kDays[month - 1];
+std::chrono::sys_days DaysOf(const TDate& date) {
+  return std::chrono::year_month_day{std::chrono::year(date.year),
+                                     std::chrono::month(static_cast<unsigned>(date.month)),
+                                     std::chrono::day(static_cast<unsigned>(date.day))};
 }
 
-// Days since 1970-01-01, and back (H. Hinnant's civil-calendar algorithms).
-long long DaysFromCivil(const TDate& date) {
-  const int y = date.year - (date.month <= 2);
-  const int era = (y >= 0 ? y : y - 399) / 400;
-  const int yearOfEra = y - era * 400;
-  const int dayOfYear = (153 * (date.month + (date.month > 2 ? -3 : 9)) + 2) / 5 + date.day - 1;
-  const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  return era * 146097LL + dayOfEra - 719468;
-}
-
-TDate CivilFromDays(long long days) {
-  days += 719468;
-  const long long era = (days >= 0 ? days : days - 146096) / 146097;
-  const int dayOfEra = static_cast<int>(days - era * 146097);
-  const int yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-  const int dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-  const int mp = (5 * dayOfYear + 2) / 153;
-  const int month = mp < 10 ? mp + 3 : mp - 9;
-  return {static_cast<int>(yearOfEra + era * 400) + (month <= 2), month, dayOfYear - (153 * mp + 2) / 5 + 1};
+TDate DateOf(std::chrono::sys_days days) {
+  const std::chrono::year_month_day date(days);
+  return {int(date.year()), static_cast<int>(unsigned(date.month())), static_cast<int>(unsigned(date.day()))};
 }
 
 // Reads `count` to `most` ASCII digits at `at`; -1 when there are fewer.
@@ -51,18 +37,11 @@ bool Skip(std::string_view text, std::size_t& at, std::string_view what) {
 
 }  // namespace
 
-bool IsRealDate(const TDate& date) {
-  return date.year >= 1 && date.year <= 9999 && date.month >= 1 && date.month <= 12 && date.day >= 1 &&
-         date.day <= DaysInMonth(date.year, date.month);
-}
+bool IsRealDate(const TDate& date) { return CalendarDay(date.year, date.month, date.day).has_value(); }
 
-TDate AddDays(const TDate& date, int days) { return CivilFromDays(DaysFromCivil(date) + days); }
+TDate AddDays(const TDate& date, int days) { return DateOf(DaysOf(date) + std::chrono::days(days)); }
 
-int RosterDayOf(const TDate& date) {
-  // 1970-01-01 was a Thursday.
-  const long long fromMonday = (DaysFromCivil(date) + 3) % 7;
-  return static_cast<int>(fromMonday < 0 ? fromMonday + 7 : fromMonday) + 1;
-}
+int RosterDayOf(const TDate& date) { return RosterDayOf(std::chrono::weekday(DaysOf(date))); }
 
 TDate MondayOf(const TDate& date) { return AddDays(date, 1 - RosterDayOf(date)); }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-// A day of the calendar (proleptic Gregorian), for the dated rota.
+// A day of the calendar (roster/calendar.h), for the dated rota.
 struct TDate {
   int year = 2000;
   int month = 1;  // 1..12
