@@ -1,6 +1,10 @@
 // orvessa-cli export and import: the roster through a spreadsheet file.
 #include "cli_fixture.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace {
 
 const std::string kBom = "\xEF\xBB\xBF";
@@ -195,8 +199,14 @@ TEST_F(ExchangeVerbTest, FileErrorsNameTheFile) {
       {"set --ini dir.ini --port 2", "orvessa-cli set: cannot write dir.ini.lock: Is a directory\n"},
       {"import --ini dir.ini --csv week.csv",
        "orvessa-cli import: cannot write dir.ini.lock: Is a directory\n"},
+      // Another writer's lock: its own words, after the tool's wait.
+      {"set --ini held.ini --port 2",
+       "orvessa-cli set: held.ini is being changed by another program: its lock held.ini.lock was not free "
+       "within 5 s\n"},
   };
   std::filesystem::create_directory(dir_ / "dir.ini.lock");
+  const int held = ::open((dir_ / "held.ini.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
   WriteFile("ro.ini", "1\r\n");
   std::filesystem::permissions(dir_ / "ro.ini", std::filesystem::perms::owner_read);
   for (const Case& c : cases) {
@@ -205,6 +215,7 @@ TEST_F(ExchangeVerbTest, FileErrorsNameTheFile) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, c.err);
   }
+  ::close(held);
 }
 
 }  // namespace

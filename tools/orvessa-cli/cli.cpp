@@ -5,7 +5,6 @@
 #include <cstring>
 #include <ctime>
 
-#include "panel/page_font_error.h"
 #include "os/io_error.h"
 #include "roster/settings_file.h"
 #include "roster/settings_format.h"
@@ -110,8 +109,6 @@ void UpdateCliSettings(const TCliArgs& args, const TSettingsChange& change) {
   if (path == "-") throw EUsageError("--ini -: standard input cannot be written back");
   try {
     UpdateSettingsFile(SystemFileStore(), path, kFileLockWait, change);
-  } catch (const EFileLockTimeout& e) {
-    throw ERunError(e.what());
   } catch (const ELockFileError& e) {
     throw FileError("write", e.LockPath(), e);
   } catch (const ESettingsUpdateError& e) {
@@ -123,11 +120,7 @@ void UpdateCliSettings(const TCliArgs& args, const TSettingsChange& change) {
 TCliPanel LoadCliPanel(const TCliArgs& args) {
   TCliPanel panel;
   LoadCliSettings(args, panel.roster, panel.link);
-  try {
-    panel.font = std::make_unique<TPageFont>(OpenPageGlyphSource());
-  } catch (const EPageFontError& e) {
-    throw ERunError(e.what());
-  }
+  panel.font = std::make_unique<TPageFont>(OpenPageGlyphSource());
   SetUpPageCanvas(panel.canvas, *panel.font);
   return panel;
 }

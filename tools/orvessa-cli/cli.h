@@ -16,7 +16,8 @@
 #include "roster/exchange/calendar_date.h"
 #include "tools/orvessa-cli/cli_args.h"
 
-// A failure while running: the tool prints the message, exit status 1.
+// A failure while running, in the tool's words: the tool prints the message
+// (exit status: ExitStatusOf).
 class ERunError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -68,10 +69,11 @@ void LoadCliSettings(const TCliArgs& args, TDutyRoster& roster, TLinkSettings& l
 // A change of the settings file (UpdateSettingsFile): its lock taken within
 // kFileLockWait, the file read as LoadCliSettings reads it, `change`, and
 // the window's own save when `change` returns true. EUsageError for --ini -
-// (standard input is not written back), before anything is read; ERunError
-// naming the file when it cannot be read (as LoadCliSettings), locked
-// within the wait, or written ("cannot write zb.ini: Permission denied",
-// and so when the lock cannot be taken); what `change` throws, as it is.
+// (standard input is not written back), before anything is read;
+// EFileLockTimeout when the lock is not had within the wait; ERunError
+// naming the file when it cannot be read (as LoadCliSettings) or written
+// ("cannot write zb.ini: Permission denied", and so when the lock cannot be
+// taken); what `change` throws, as it is.
 void UpdateCliSettings(const TCliArgs& args, const TSettingsChange& change);
 
 // What a verb that draws pages works with: the roster and link settings the
@@ -83,7 +85,7 @@ struct TCliPanel {
   TPageCanvas canvas;
 };
 
-// LoadCliSettings, then the page font; ERunError when there is none.
+// LoadCliSettings, then the page font; EPageFontError when there is none.
 TCliPanel LoadCliPanel(const TCliArgs& args);
 
 // Writes `size` bytes to what `path` names, and promises for each kind of

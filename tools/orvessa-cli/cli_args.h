@@ -11,7 +11,8 @@
 #include <string_view>
 #include <vector>
 
-// Bad arguments: the tool prints the message and a usage hint, exit status 2.
+// Bad arguments: the tool prints the message and a usage hint (exit status:
+// ExitStatusOf).
 class EUsageError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;

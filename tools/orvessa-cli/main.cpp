@@ -13,6 +13,7 @@
 #include "tools/orvessa-cli/cli.h"
 #include "tools/orvessa-cli/cli_help.h"
 #include "tools/orvessa-cli/console_text.h"
+#include "tools/orvessa-cli/exit_status.h"
 #include "tools/orvessa-cli/verb_inputs.h"
 #include "tools/orvessa-cli/verbs.h"
 
@@ -37,7 +38,7 @@ int Help(const std::vector<std::string>& args) {
   if (!v) {
     WriteText(stderr, "orvessa-cli help: no verb '" + args[0] + "'\n");
     WriteText(stderr, UsageText(Verbs()));
-    return 2;
+    return kExitUsage;
   }
   WriteText(stdout, VerbHelp(*v));
   return 0;
@@ -49,7 +50,7 @@ int Flushed(const std::string& verb, int status) {
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
   WriteText(stderr,
             "orvessa-cli " + verb + ": cannot write to standard output: " + std::strerror(errno) + "\n");
-  return 1;
+  return kExitFailed;
 }
 
 }  // namespace
@@ -61,7 +62,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> arguments = ProgramArguments(argc, argv);
   if (arguments.size() < 2) {
     WriteText(stderr, UsageText(Verbs()));
-    return 2;
+    return kExitUsage;
   }
   const std::string& verb = arguments[1];
   const std::vector<std::string> verbArgs(arguments.begin() + 2, arguments.end());
@@ -74,7 +75,7 @@ int main(int argc, char** argv) {
   if (!v) {
     WriteText(stderr, "orvessa-cli: unknown verb '" + verb + "'\n");
     WriteText(stderr, UsageText(Verbs()));
-    return 2;
+    return kExitUsage;
   }
   const std::string said = "orvessa-cli " + verb + ": ";
   try {
@@ -85,14 +86,10 @@ int main(int argc, char** argv) {
     }
     TVerbInputs inputs = VerbInputs(args, v->name, v->needs);
     return Flushed(verb, v->run(args, inputs));
-  } catch (const EUsageError& e) {
-    WriteText(stderr, said + e.what() + "\nusage: orvessa-cli " + UsageLine(*v) + "\n");
-    return 2;
-  } catch (const EStopped& e) {
-    WriteText(stderr, said + e.what() + "\n");
-    return e.ExitStatus();
   } catch (const std::exception& e) {
-    WriteText(stderr, said + e.what() + "\n");
-    return 1;
+    const int status = ExitStatusOf(e);
+    WriteText(stderr, said + e.what() + "\n" +
+                          (status == kExitUsage ? "usage: orvessa-cli " + UsageLine(*v) + "\n" : ""));
+    return status;
   }
 }

@@ -1,6 +1,16 @@
 #include "tools/orvessa-cli/rota_args.h"
 
+#include "os/file_lock.h"
 #include "tools/orvessa-cli/cli.h"
+
+namespace {
+
+// A write-back's failure comes after the send: the panel has the week.
+ERunError WrittenBackError(const std::exception& e) {
+  return ERunError(std::string("the week was sent, but ") + e.what());
+}
+
+}  // namespace
 #include "tools/orvessa-cli/console_text.h"
 
 std::optional<TRota> RotaFromArgs(const TCliArgs& args) {
@@ -44,7 +54,9 @@ void KeepRotaDays(const TCliArgs& args, const TRotaWeek& week) {
   try {
     UpdateCliSettings(args, [&](TSettingsFields& fields) { return CopyRotaDays(week, fields.roster); });
   } catch (const ERunError& e) {
-    throw ERunError(std::string("the week was sent, but ") + e.what());
+    throw WrittenBackError(e);
+  } catch (const EFileLockTimeout& e) {
+    throw WrittenBackError(e);
   }
 }
 
