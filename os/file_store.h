@@ -26,9 +26,10 @@ class TFileStore {
 
   // The bytes of the regular file at `path` (symbolic links followed), or
   // nullopt when there is none: no such name, or a directory, FIFO, device
-  // or socket, which are opened without waiting for anything. Throws
-  // EInOutError when opening or reading fails, and "I/O error 223" (file
-  // too large) for a file of more than kMaxFileBytes, before reading it.
+  // or socket, which are opened without waiting for anything (a FIFO not at
+  // all, so that what its writer writes is left for the read that follows).
+  // Throws EInOutError when opening or reading fails, and "I/O error 223"
+  // (file too large) for a file of more than kMaxFileBytes, before reading it.
   // The file is closed again on every way out.
   virtual std::optional<std::string> ReadFile(const std::string& path) = 0;
 

@@ -93,7 +93,10 @@ void TPosixFileStore::WriteAll(int fd, std::string_view bytes) {
 }
 
 std::optional<std::string> TPosixFileStore::ReadFile(const std::string& path) {
-  // O_NONBLOCK: a FIFO or a terminal of that name must not hold the open up.
+  // A FIFO is not opened at all: a reader's open lets its writer write, and
+  // closing it again would throw away what the writer wrote.
+  if (struct stat named{}; ::stat(path.c_str(), &named) == 0 && S_ISFIFO(named.st_mode)) return std::nullopt;
+  // O_NONBLOCK: a terminal of that name must not hold the open up.
   TUniqueFd fd = OpenFd(path, O_RDONLY | O_NONBLOCK);
   if (!fd.IsOpen()) {
     if (errno == ENOENT || errno == ENOTDIR || errno == ENXIO) return std::nullopt;

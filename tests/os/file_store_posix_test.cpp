@@ -1,11 +1,13 @@
 // The POSIX store's replacement as the disk sees it: what is flushed, in
-// which order, and what a directory that cannot be flushed leaves.
+// which order, and what a directory that cannot be flushed leaves; and a
+// FIFO's bytes, which only its one reader may take.
 #include "os/file_store_posix.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "file_bytes.h"
@@ -151,6 +154,35 @@ TEST_F(PosixStoreTest, DirectoryThatCannotBeFlushed) {
     EXPECT_EQ(ReadBytes("data/zhiban.ini"), "new");
     EXPECT_EQ(Entries("data"), std::set<std::string>{"zhiban.ini"});
   }
+}
+
+// The system's store, noting every name it opens.
+class OpenNotingStore : public TPosixFileStore {
+ public:
+  std::vector<std::string> opened;
+
+ protected:
+  int Open(const char* path, int flags, mode_t mode) override {
+    opened.push_back(path);
+    return TPosixFileStore::Open(path, flags, mode);
+  }
+};
+
+// Opening a FIFO to learn that it is no file would let its writer write,
+// and closing it again throw away what was written: the read that follows
+// would then wait for a writer that has gone.
+TEST_F(PosixStoreTest, AFifoIsNotOpenedToLearnItIsNoFileAndIsReadWhole) {
+  ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+  OpenNotingStore store;
+  EXPECT_EQ(store.ReadFile("fifo"), std::nullopt);
+  EXPECT_EQ(store.opened, std::vector<std::string>{});
+  std::thread writer([] {
+    const int fd = ::open("fifo", O_WRONLY | O_CLOEXEC);  // returns once the store opens it
+    EXPECT_EQ(::write(fd, "a,b\r\n", 5), 5);
+    ::close(fd);
+  });
+  EXPECT_EQ(store.ReadAtMost("fifo", 100), "a,b\r\n");
+  writer.join();
 }
 
 }  // namespace
