@@ -11,6 +11,7 @@
 
 #include "app/presenter/caption_fit.h"
 #include "app/presenter/window_placement.h"
+#include "app/win32/accessible_name.h"
 #include "app/win32/control_parent.h"
 #include "app/win32/wide_text.h"
 #include "app/win32/window_class.h"
@@ -166,8 +167,15 @@ void TForm1::CreateControls() {
   for (const TControlLayout& control : Form1Layout()) {
     ++id;
     if (control.kind == TControlKind::Form) continue;
+    // An edit is named by the label before it, the others by their
+    // captions or, where these say too little, by what they answer.
+    const bool named = !control.accessibleName.empty();
+    if (named && control.kind == TControlKind::Edit)
+      AddNamingLabel(made.at(control.parent), control.accessibleName);
     HWND window = MakeControl(control, made.at(control.parent), id);
     made[control.name] = window;
+    if (named && control.kind != TControlKind::Edit && control.kind != TControlKind::Button)
+      SetAccessibleText(window, control.accessibleName);
     if (control.kind == TControlKind::TabSheet) TabSheets[control.day - 1] = window;
     if (control.kind == TControlKind::GroupBox && control.day > 0) DayGroupBoxes[control.day - 1] = window;
     if (control.line > 0) RosterEdits[RosterIndex(control.day, control.line)] = window;
@@ -194,6 +202,8 @@ void TForm1::CreateControls() {
   info.cbSize = sizeof info;
   ::GetComboBoxInfo(ComboBox1, &info);
   comboEdit_ = info.hwndItem;
+  // The edit part takes the focus: a screen reader names it as the box.
+  SetAccessibleText(comboEdit_, Form1Control("ComboBox1").accessibleName);
   // The box is narrow: without the edit's margins "115200" shows whole.
   ::SendMessageW(comboEdit_, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
   ::SetWindowSubclass(comboEdit_, &ComboEditProc, 0, reinterpret_cast<DWORD_PTR>(this));
@@ -383,7 +393,10 @@ void TForm1::SetSpeedText(const std::u16string& text) {
 
 void TForm1::SetCaption(const std::u16string& caption) { SetText(handle_, caption); }
 
-void TForm1::ShowPicture(const TPageCanvas& canvas, const std::u16string&) { image_.Show(canvas); }
+void TForm1::ShowPicture(const TPageCanvas& canvas, const std::u16string& description) {
+  image_.Show(canvas);
+  SetAccessibleText(Image1, Form1Control("Image1").accessibleName, description, true);
+}
 
 void TForm1::ShowErrorBox(const std::u16string& caption, const std::u16string& text) {
   errorBox_(::IsWindowVisible(handle_) ? handle_ : application_.Handle(), MB_ICONSTOP, caption, text);

@@ -3,6 +3,7 @@
 #include "os/win32_api.h"
 
 #include <commctrl.h>
+#include <objbase.h>
 
 #include <exception>
 #include <memory>
@@ -13,6 +14,9 @@
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_TAB_CLASSES | ICC_UPDOWN_CLASS};
   ::InitCommonControlsEx(&controls);
+  // A screen reader gets the names of the controls through COM; it stays
+  // until the process ends. Without it the controls keep the system's names.
+  ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   std::unique_ptr<TForm1> form;
   try {
     form = std::make_unique<TForm1>();

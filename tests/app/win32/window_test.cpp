@@ -6,6 +6,7 @@
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
+#include <oleacc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -62,6 +64,96 @@ std::u16string Utf16Of(const std::string& gbk) { return GbkToUtf16(gbk); }
 // `pause` is handed the upload's pauses.
 TUploadServices FakePortServices(std::shared_ptr<TPortLog> log, std::function<void(int)> pause) {
   return {[log](int) { return std::make_unique<TFakePort>(log); }, ReadLocalClock, std::move(pause)};
+}
+
+// What a screen reader hears of a control: its MSAA client object's name,
+// description and role; `found` is what asking for the object returned.
+struct THeard {
+  HRESULT found = E_FAIL;
+  std::u16string name;
+  std::u16string description;
+  long role = 0;
+};
+
+std::u16string TakeBstr(BSTR text) {
+  std::u16string taken = text ? Utf16(text) : u"";
+  ::SysFreeString(text);
+  return taken;
+}
+
+THeard HeardOf(HWND control) {
+  THeard heard;
+  IAccessible* object = nullptr;
+  heard.found = ::AccessibleObjectFromWindow(control, OBJID_CLIENT, __uuidof(IAccessible),
+                                             reinterpret_cast<void**>(&object));
+  if (FAILED(heard.found)) return heard;
+  VARIANT self{};
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  BSTR text = nullptr;
+  if (object->get_accName(self, &text) == S_OK) heard.name = TakeBstr(text);
+  text = nullptr;
+  if (object->get_accDescription(self, &text) == S_OK) heard.description = TakeBstr(text);
+  VARIANT role{};
+  if (object->get_accRole(self, &role) == S_OK && role.vt == VT_I4) heard.role = role.lVal;
+  object->Release();
+  return heard;
+}
+
+std::u16string RosterLineName(int day, int line) {
+  return Utf8ToUtf16(kDayTabCaptions[day - 1]) + u" 第" + Utf8ToUtf16(std::to_string(line)) + u"行";
+}
+
+// Wine's oleacc names an edit by the static text before it, as Windows
+// does, and asks each other control for its object, as Windows does too.
+// What Wine cannot answer: the tabs as the tab control's children (it has
+// no object of its own for a tab control, whose children there are the tab
+// sheets' windows, unnamed), and the names Windows' own objects for a combo
+// box, a spin control and a tab control would take from a label, since
+// Wine's take the window's text.
+TEST(Win32Form, AScreenReaderNamesEveryControlTheTabKeyReaches) {
+  ASSERT_TRUE(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+  {
+    TFormDriver driver("accessible");
+    TForm1& form = driver.Open(FakePortServices(std::make_shared<TPortLog>(), [](int) {}));
+
+    // Every control the focus can reach, the roster edits of every day;
+    // a button by its caption.
+    struct TStop {
+      HWND control;
+      std::u16string name;
+    };
+    std::vector<TStop> stops = {{form.Button1, u"发 送"},
+                                {form.Button2, u"退 出"},
+                                {form.Edit1, u"COM 串口号"},
+                                {form.ComboBoxEdit(), u"波特率"},
+                                {form.PageControl1, u"值班日"}};
+    for (int day = 1; day <= TDutyRoster::kDays; ++day)
+      for (int line = 1; line <= TDutyRoster::kLinesPerDay; ++line)
+        stops.push_back({form.RosterEdits[RosterIndex(day, line)], RosterLineName(day, line)});
+    std::set<std::u16string> names;
+    for (const TStop& stop : stops) {
+      const THeard heard = HeardOf(stop.control);
+      EXPECT_EQ(heard.found, S_OK) << Utf16ToUtf8(stop.name);
+      EXPECT_EQ(heard.name, stop.name);
+      EXPECT_TRUE(names.insert(heard.name).second) << Utf16ToUtf8(heard.name) << " twice";
+    }
+    // The box around the speed's edit, and the arrows beside the port's.
+    EXPECT_EQ(HeardOf(form.ComboBox1).name, u"波特率");
+    EXPECT_EQ(HeardOf(form.UpDown1).name, u"COM 串口号");
+
+    // The preview says what it shows, and again after a Send.
+    THeard preview = HeardOf(form.Image1);
+    EXPECT_EQ(preview.role, ROLE_SYSTEM_GRAPHIC);
+    EXPECT_EQ(preview.name, u"效果预览");
+    EXPECT_EQ(preview.description, u"空白：发送后显示星期日的一页");
+    driver.Post(form.Button1, BM_CLICK);
+    preview = HeardOf(form.Image1);
+    EXPECT_EQ(preview.role, ROLE_SYSTEM_GRAPHIC);
+    EXPECT_EQ(preview.description,
+              u"星期日：值班领导  周某甲，分局总值  吴某乙，指 挥 室  郑某丙，值 班 员  冯某丁");
+  }
+  ::CoUninitialize();
 }
 
 TEST(Win32Form, LayoutNamesPlacesSizesAndCaptions) {
