@@ -98,7 +98,7 @@ windows: setup-test $(WINDOWS_BUILD)/build.ninja
 	cmake --build $(WINDOWS_BUILD)
 
 # What a Windows user needs, the same in the zip and the installer (dist/): the
-# program, the tool, the page font they fall back to, a README, the licences and
+# program, the tool, the tool's Chinese messages, the page font they fall back to, a README, the licences and
 # the Chinese guide, the texts with Windows line ends (the guide with a BOM too,
 # so that Notepad takes it for UTF-8). dist-files.nsh names them for the installer.
 # The zip is Python's: zip(1) marks no name as UTF-8, and Windows would show
@@ -111,7 +111,7 @@ WINDOWS_ZIP := $(WINDOWS_BUILD)/orvessa-$(VERSION)-windows.zip
 windows-dist: windows
 	rm -rf $(WINDOWS_BUILD)/orvessa-*-windows.zip $(WINDOWS_BUILD)/orvessa-*-setup.exe $(WINDOWS_BUILD)/dist
 	mkdir -p $(WINDOWS_BUILD)/dist
-	cp $(addprefix $(WINDOWS_BUILD)/bin/,orvessa.exe orvessa-cli.exe unifont.otf) $(WINDOWS_BUILD)/dist/
+	cp $(addprefix $(WINDOWS_BUILD)/bin/,orvessa.exe orvessa-cli.exe orvessa-zh_CN.mo unifont.otf) $(WINDOWS_BUILD)/dist/
 	$(CRLF) packaging/windows/README.txt >$(WINDOWS_BUILD)/dist/README.txt
 	$(CRLF) LICENSE >$(WINDOWS_BUILD)/dist/LICENSE.txt
 	cat /usr/share/doc/fonts-unifont/copyright /usr/share/common-licenses/GPL-2 | $(CRLF) \

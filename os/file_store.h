@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "os/file_lock.h"
+#include "text/message_text.h"
 
 // What a name in the file system stands for.
 enum class TFileKind { None, Regular, Directory, Pipe, Device, Socket };
@@ -20,7 +21,7 @@ class TFileStore {
   // holds no roster.
   static constexpr std::size_t kMaxFileBytes = 1 << 20;
   // The system text of the "I/O error 223" for a file beyond it.
-  static constexpr char kTooLargeText[] = "more than 1 MiB";
+  static constexpr std::string_view kTooLargeText = TrLater("more than 1 MiB");
 
   virtual ~TFileStore() = default;
 

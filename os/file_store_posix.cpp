@@ -106,10 +106,10 @@ std::optional<std::string> TPosixFileStore::ReadFile(const std::string& path) {
   if (::fstat(fd.Get(), &st) != 0) ThrowRead(errno);
   if (!S_ISREG(st.st_mode)) return std::nullopt;
   if (static_cast<unsigned long long>(st.st_size) > kMaxFileBytes)
-    throw EInOutError(EInOutError::kFileTooLarge, kTooLargeText);
+    throw EInOutError(EInOutError::kFileTooLarge, Tr(kTooLargeText));
   // One byte beyond the limit tells a file that grew meanwhile.
   std::string bytes = ReadUpTo(fd.Get(), kMaxFileBytes + 1);
-  if (bytes.size() > kMaxFileBytes) throw EInOutError(EInOutError::kFileTooLarge, kTooLargeText);
+  if (bytes.size() > kMaxFileBytes) throw EInOutError(EInOutError::kFileTooLarge, Tr(kTooLargeText));
   if (fd.Close() != 0) ThrowRead(errno);
   return bytes;
 }
@@ -144,7 +144,7 @@ void TPosixFileStore::RewriteInPlace(const std::string& path, std::string_view b
     struct stat st {};
     // The system's "No such device or address" says nothing useful here.
     if (err == ENXIO && ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode))
-      throw EInOutError(EInOutError::kUnmapped, "nothing reads from this FIFO");
+      throw EInOutError(EInOutError::kUnmapped, Tr("nothing reads from this FIFO"));
     ThrowWrite(err);
   }
   if (!regular) {

@@ -133,10 +133,10 @@ std::optional<std::string> TWin32FileStore::ReadFile(const std::string& path) {
   }
   if (::GetFileSizeEx(h, &size) && static_cast<unsigned long long>(size.QuadPart) > kMaxFileBytes) {
     Close(h);
-    throw EInOutError(EInOutError::kFileTooLarge, kTooLargeText);
+    throw EInOutError(EInOutError::kFileTooLarge, Tr(kTooLargeText));
   }
   std::string bytes = ReadUpTo(h, kMaxFileBytes + 1);
-  if (bytes.size() > kMaxFileBytes) throw EInOutError(EInOutError::kFileTooLarge, kTooLargeText);
+  if (bytes.size() > kMaxFileBytes) throw EInOutError(EInOutError::kFileTooLarge, Tr(kTooLargeText));
   return bytes;
 }
 

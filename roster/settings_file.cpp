@@ -16,7 +16,7 @@ void SaveSettings(TFileStore& store, const std::string& path, const TDutyRoster&
   const std::string bytes = FormatSettings(roster, link);
   // The next start would refuse it and show the defaults.
   if (bytes.size() > TFileStore::kMaxFileBytes)
-    throw EInOutError(EInOutError::kFileTooLarge, TFileStore::kTooLargeText);
+    throw EInOutError(EInOutError::kFileTooLarge, Tr(TFileStore::kTooLargeText));
   store.ReplaceFile(path, bytes);
 }
 

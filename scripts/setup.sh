@@ -6,10 +6,11 @@ set -euo pipefail
 
 # The core's build: compiler, build tools and the libraries the core links.
 # fonts-dejavu-core comes with fontconfig anyway; the Windows tests take it
-# as a font without Chinese.
+# as a font without Chinese. gettext's msgfmt compiles the tool's message
+# catalogues (po/), and its xgettext makes their template.
 build=(
   g++ cmake ninja-build make pkg-config
-  libicu-dev libfreetype-dev libfontconfig-dev libpng-dev fonts-dejavu-core
+  libicu-dev libfreetype-dev libfontconfig-dev libpng-dev fonts-dejavu-core gettext
 )
 # The window, and the fonts the window and the page use.
 window=(

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "deb_package_fixture.h"
+#include "test_locales.h"
 
 namespace {
 
@@ -52,6 +53,16 @@ TEST_F(DebPackageTest, MakeDebEndsWithTheInstallCommandReadmeGives) {
   EXPECT_EQ(Slurp(deb_->parent_path() / "install-command"), command + "\n");
 }
 
+// The installed tool finds its catalogue under /usr/share/locale, as it lies
+// beside usr/bin here.
+TEST_F(DebPackageTest, TheToolSpeaksChineseFromTheInstalledCatalogue) {
+  ASSERT_TRUE(MakeTestLocales(*dir_ / "locales"));
+  const TShellRun run =
+      RunMerged("cd " + Quoted(*dir_ / "work") + " && " + InLocale(*dir_ / "locales", "LANG=zh_CN.UTF-8") +
+                " " + Quoted(Root() / "usr/bin/orvessa-cli") + " frob");
+  EXPECT_NE(run.out.find("orvessa-cli：未知子命令“frob”\n"), std::string::npos) << run.out;
+}
+
 TEST_F(DebPackageTest, HoldsWhatADesktopAndAShellExpect) {
   for (const char* path :
        {"usr/bin/orvessa", "usr/bin/orvessa-cli", "usr/share/applications/orvessa.desktop",
@@ -60,7 +71,7 @@ TEST_F(DebPackageTest, HoldsWhatADesktopAndAShellExpect) {
         "usr/share/doc/orvessa/copyright", "usr/share/doc/orvessa/changelog.gz",
         "usr/share/doc/orvessa/README.md", "usr/share/doc/orvessa/docs/formats.md",
         "usr/share/doc/orvessa/docs/zh/使用说明.md", "usr/share/doc/orvessa/examples/99-duty-panel.rules",
-        "usr/share/bash-completion/completions/orvessa-cli"})
+        "usr/share/bash-completion/completions/orvessa-cli", "usr/share/locale/zh_CN/LC_MESSAGES/orvessa.mo"})
     EXPECT_TRUE(fs::is_regular_file(Root() / path)) << path;
   EXPECT_EQ(RunMerged("zcat " + Quoted(Root() / "usr/share/man/man1/orvessa-cli.1.gz") +
                       " | grep -c '^.TH ORVESSA-CLI 1 .*" + std::string(kOrvessaVersion) + "'")

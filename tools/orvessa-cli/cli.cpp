@@ -9,6 +9,7 @@
 #include "roster/settings_file.h"
 #include "roster/settings_format.h"
 #include "os/file_store.h"
+#include "text/message_text.h"
 #include "tools/orvessa-cli/terminal.h"
 
 namespace {
@@ -44,7 +45,7 @@ TClockReading ClockFromArgs(const TCliArgs& args) {
   if (!shaped ||
       std::sscanf(at.c_str(), "%4d-%2d-%2d %2d:%2d:%2d", &f[0], &f[1], &f[2], &f[3], &f[4], &f[5]) != 6 ||
       !MakeClockReading(f[0], f[1], f[2], f[3], f[4], f[5], clock) || !LocalTimeExists(clock))
-    throw EUsageError("--at must be a real local time as \"YYYY-MM-DD HH:MM:SS\", not '" + at + "'");
+    throw EUsageError(Tr("--at must be a real local time as \"YYYY-MM-DD HH:MM:SS\", not '%s'", {at}));
   return clock;
 }
 
@@ -54,10 +55,13 @@ std::string SettingsPath(const TCliArgs& args) { return args.Value("ini"); }
 
 namespace {
 
+enum class TFileUse { Read, Write };
+
 // "cannot read PATH: why", in the system's words where it has some.
-ERunError FileError(const char* verb, const std::string& path, const EInOutError& e) {
-  return ERunError(std::string("cannot ") + verb + " " + path + ": " +
-                   (e.SystemText().empty() ? e.what() : e.SystemText()));
+ERunError FileError(TFileUse use, const std::string& path, const EInOutError& e) {
+  const std::string why = e.SystemText().empty() ? e.what() : e.SystemText();
+  return ERunError(use == TFileUse::Read ? Tr("cannot read %s: %s", {path, why})
+                                         : Tr("cannot write %s: %s", {path, why}));
 }
 
 std::string ReadStandardInput(std::size_t limit) {
@@ -69,13 +73,13 @@ std::string ReadStandardInput(std::size_t limit) {
     bytes.append(chunk, n);
     if (n == 0) break;
   }
-  if (std::ferror(stdin)) throw ERunError(std::string("cannot read standard input: ") + std::strerror(errno));
+  if (std::ferror(stdin)) throw ERunError(Tr("cannot read standard input: %s", {std::strerror(errno)}));
   return bytes;
 }
 
 }  // namespace
 
-std::string InputName(const std::string& path) { return path == "-" ? "standard input" : path; }
+std::string InputName(const std::string& path) { return path == "-" ? Tr("standard input") : path; }
 
 namespace {
 
@@ -83,8 +87,8 @@ namespace {
 // where the file could be read.
 ERunError LoadError(const std::string& path, const EInOutError& e) {
   if (e.Line() != 0)
-    return ERunError(InputName(path) + ": line " + std::to_string(e.Line()) + ": " + e.what());
-  return FileError("read", path, e);
+    return ERunError(Tr("%s: line %s: %s", {InputName(path), std::to_string(e.Line()), e.what()}));
+  return FileError(TFileUse::Read, path, e);
 }
 
 }  // namespace
@@ -97,7 +101,7 @@ void LoadCliSettings(const TCliArgs& args, TDutyRoster& roster, TLinkSettings& l
       return;
     }
     const std::string bytes = ReadInputFile(path);
-    if (bytes.empty()) throw ERunError("standard input is empty: no settings came");
+    if (bytes.empty()) throw ERunError(Tr("standard input is empty: no settings came"));
     ParseSettings(bytes, roster, link);
   } catch (const EInOutError& e) {
     throw LoadError(path, e);
@@ -106,14 +110,14 @@ void LoadCliSettings(const TCliArgs& args, TDutyRoster& roster, TLinkSettings& l
 
 void UpdateCliSettings(const TCliArgs& args, const TSettingsChange& change) {
   const std::string path = SettingsPath(args);
-  if (path == "-") throw EUsageError("--ini -: standard input cannot be written back");
+  if (path == "-") throw EUsageError(Tr("--ini -: standard input cannot be written back"));
   try {
     UpdateSettingsFile(SystemFileStore(), path, kFileLockWait, change);
   } catch (const ELockFileError& e) {
-    throw FileError("write", e.LockPath(), e);
+    throw FileError(TFileUse::Write, e.LockPath(), e);
   } catch (const ESettingsUpdateError& e) {
     if (e.Step() == ESettingsUpdateError::TStep::Read) throw LoadError(path, e);
-    throw FileError("write", path, e);
+    throw FileError(TFileUse::Write, path, e);
   }
 }
 
@@ -129,13 +133,13 @@ void WriteOutputFile(const std::string& path, const void* data, std::size_t size
   if (path == "-") {
     SetBinaryMode(stdout);
     if (std::fwrite(data, 1, size, stdout) != size || std::fflush(stdout) != 0)
-      throw ERunError(std::string("cannot write to standard output: ") + std::strerror(errno));
+      throw ERunError(Tr("cannot write to standard output: %s", {std::strerror(errno)}));
     return;
   }
   try {
     SystemFileStore().ReplaceFile(path, std::string_view(static_cast<const char*>(data), size));
   } catch (const EInOutError& e) {
-    throw FileError("write", path, e);
+    throw FileError(TFileUse::Write, path, e);
   }
 }
 
@@ -144,7 +148,7 @@ std::string ReadFileAtMost(const std::string& path, std::size_t limit) {
   try {
     return SystemFileStore().ReadAtMost(path, limit);
   } catch (const EInOutError& e) {
-    throw FileError("read", path, e);
+    throw FileError(TFileUse::Read, path, e);
   }
 }
 
@@ -152,20 +156,25 @@ namespace {
 
 // Why `path`, of this kind, is not read as a file.
 ERunError NotAFile(const std::string& path, TFileKind kind) {
-  const char* what = kind == TFileKind::Directory ? "a directory"
-                     : kind == TFileKind::Pipe    ? "a pipe"
-                     : kind == TFileKind::Device  ? "a device"
-                     : kind == TFileKind::Socket  ? "a socket"
-                                                  : nullptr;
-  return ERunError("cannot read " + path + ": " +
-                   (what ? std::string(what) + ", not a file" : "no such file"));
+  switch (kind) {
+    case TFileKind::Directory:
+      return ERunError(Tr("cannot read %s: a directory, not a file", {path}));
+    case TFileKind::Pipe:
+      return ERunError(Tr("cannot read %s: a pipe, not a file", {path}));
+    case TFileKind::Device:
+      return ERunError(Tr("cannot read %s: a device, not a file", {path}));
+    case TFileKind::Socket:
+      return ERunError(Tr("cannot read %s: a socket, not a file", {path}));
+    default:
+      return ERunError(Tr("cannot read %s: no such file", {path}));
+  }
 }
 
 TFileKind KindOfInput(const std::string& path) {
   try {
     return SystemFileStore().KindOf(path);
   } catch (const EInOutError& e) {
-    throw FileError("read", path, e);
+    throw FileError(TFileUse::Read, path, e);
   }
 }
 
@@ -173,7 +182,7 @@ std::optional<std::string> ReadRegularFile(const std::string& path) {
   try {
     return SystemFileStore().ReadFile(path);
   } catch (const EInOutError& e) {
-    throw FileError("read", path, e);
+    throw FileError(TFileUse::Read, path, e);
   }
 }
 
@@ -202,6 +211,7 @@ std::string ReadInputFile(const std::string& path) {
   }
   // One byte beyond the limit tells what is too large.
   if (bytes->size() > kLimit)
-    throw ERunError("cannot read " + InputName(path) + ": " + TFileStore::kTooLargeText);
+    throw ERunError(Tr("cannot read %s: %s", {InputName(path), Tr(TFileStore::kTooLargeText)}));
+#include "text/message_text.h"
   return *bytes;
 }

@@ -3,15 +3,19 @@
 #include <algorithm>
 #include <charconv>
 
+#include "text/message_text.h"
+
 std::string RangeWords(TRange range) {
-  if (range.max == TRange::kNoLimit) return std::to_string(range.min) + " or more";
-  return std::to_string(range.min) + " to " + std::to_string(range.max);
+  if (range.max == TRange::kNoLimit) return Tr("%s or more", {std::to_string(range.min)});
+  return Tr("%s to %s", {std::to_string(range.min), std::to_string(range.max)});
 }
 
 std::string ChoiceWords(std::span<const std::string> choices) {
   std::string words;
   for (std::size_t i = 0; i < choices.size(); ++i)
-    words += (i == 0 ? "" : i + 1 == choices.size() ? " or " : ", ") + choices[i];
+    words = i == 0                    ? choices[i]
+            : i + 1 == choices.size() ? Tr("%s or %s", {words, choices[i]})
+                                      : Tr("%s, %s", {words, choices[i]});
   return words;
 }
 
@@ -24,7 +28,7 @@ TCliArgs::TCliArgs(std::vector<std::string> args, std::span<const TOption> optio
     const std::string& a = args_[i];
     if (a.rfind("--", 0) != 0) {
       if (positional_.size() >= static_cast<std::size_t>(operands))
-        throw Refusal(i, "unexpected argument '" + a + "'");
+        throw Refusal(i, Tr("unexpected argument '%s'", {a}));
       positional_.push_back(a);
       positionalIndex_.push_back(i);
       continue;
@@ -36,7 +40,7 @@ TCliArgs::TCliArgs(std::vector<std::string> args, std::span<const TOption> optio
     const std::string_view name = std::string_view(a).substr(2);
     const auto option = std::find_if(options.begin(), options.end(),
                                      [&](const TOption& o) { return !o.name.empty() && o.name == name; });
-    if (option == options.end()) throw Refusal(i, "unknown option " + a);
+    if (option == options.end()) throw Refusal(i, Tr("unknown option %s", {a}));
     // A switch twice, from send.conf and the command line say, is still the switch.
     if (option->argument.empty()) {
       values_.emplace(name, "");
@@ -45,9 +49,9 @@ TCliArgs::TCliArgs(std::vector<std::string> args, std::span<const TOption> optio
     if (Has(name) && !option->repeats) {
       const std::size_t first = givenAt_.find(name)->second.front();
       throw Refusal(first < where_.size() && !where_[first].empty() ? first : i,
-                    "option " + a + " given twice");
+                    Tr("option %s given twice", {a}));
     }
-    if (i + 1 >= args_.size()) throw Refusal(i, "option " + a + " needs a value");
+    if (i + 1 >= args_.size()) throw Refusal(i, Tr("option %s needs a value", {a}));
     values_.emplace(name, args_[i + 1]);
     repeated_[std::string(name)].push_back(args_[i + 1]);
     givenAt_[std::string(name)].push_back(i);
@@ -66,8 +70,8 @@ TCliArgs::TCliArgs(std::vector<std::string> args, std::span<const TOption> optio
   for (const TOption& o : options) {
     const bool given = o.name.empty() ? operand++ < positional_.size() : Has(o.name);
     if (!o.required || given) continue;
-    throw EUsageError(o.name.empty() ? "the argument " + std::string(o.argument) + " is required"
-                                     : "option --" + std::string(o.name) + " is required");
+    throw EUsageError(o.name.empty() ? Tr("the argument %s is required", {o.argument})
+                                     : Tr("option --%s is required", {o.name}));
   }
 }
 
@@ -84,14 +88,17 @@ void TCliArgs::Check(const TOption& option, const std::string& value, std::size_
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
     if (error != std::errc() || end != value.data() + value.size() || number < range.min ||
         number > range.max)
-      throw Refusal(at, name + " must be a number " + (range.max == TRange::kNoLimit ? "of " : "from ") +
-                            RangeWords(range) + ", not '" + value + "'");
+      throw Refusal(at, range.max == TRange::kNoLimit
+                            ? Tr("%s must be a number of %s, not '%s'", {name, RangeWords(range), value})
+                            : Tr("%s must be a number from %s, not '%s'", {name, RangeWords(range), value}));
     numbers_.emplace(option.name, number);
   }
   if (!option.choices.empty() &&
       std::find(option.choices.begin(), option.choices.end(), value) == option.choices.end())
-    throw Refusal(at, name + " must be " + ChoiceWords(option.choices) + ", not '" + value + "'" +
-                          (option.whyChoices.empty() ? "" : ": " + std::string(option.whyChoices)));
+    throw Refusal(at, option.whyChoices.empty()
+                          ? Tr("%s must be %s, not '%s'", {name, ChoiceWords(option.choices), value})
+                          : Tr("%s must be %s, not '%s': %s",
+                               {name, ChoiceWords(option.choices), value, Tr(option.whyChoices)}));
 }
 
 const std::string& TCliArgs::Value(std::string_view name) const {

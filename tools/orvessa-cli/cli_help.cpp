@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "text/message_text.h"
+
 namespace {
 
 std::string Same(std::string_view text) { return std::string(text); }
@@ -52,17 +54,19 @@ std::string OptionTitle(const TOption& option, const TUsageStyle& style) {
 
 std::string OptionHelp(const TOption& option) {
   std::string limits;
-  auto add = [&](const std::string& words) { limits += (limits.empty() ? "" : "; ") + words; };
+  auto add = [&](const std::string& words) {
+    limits = limits.empty() ? words : Tr("%s; %s", {limits, words});
+  };
   if (option.range) add(RangeWords(*option.range));
-  if (!option.with.empty()) add(RangeWords(option.rangeWith) + " with --" + std::string(option.with));
+  if (!option.with.empty()) add(Tr("%s with --%s", {RangeWords(option.rangeWith), option.with}));
   if (!option.choices.empty()) add(ChoiceWords(option.choices));
-  if (!option.byDefault.empty()) add("default " + std::string(option.byDefault));
-  if (option.repeats) add("repeatable");
-  return std::string(option.help) + (limits.empty() ? "" : " (" + limits + ")");
+  if (!option.byDefault.empty()) add(Tr("default %s", {option.byDefault}));
+  if (option.repeats) add(Tr("repeatable"));
+  return limits.empty() ? Tr(option.help) : Tr("%s (%s)", {Tr(option.help), limits});
 }
 
 std::string UsageText(std::span<const TVerb* const> verbs) {
-  std::string text = "usage:\n";
+  std::string text = Tr("usage:") + "\n";
   for (const TVerb* verb : verbs) text += "  orvessa-cli " + UsageLine(*verb) + "\n";
   return text + "  orvessa-cli help VERB\n  orvessa-cli --version\n";
 }
@@ -70,7 +74,7 @@ std::string UsageText(std::span<const TVerb* const> verbs) {
 std::string VerbHelp(const TVerb& verb) {
   std::size_t width = 0;
   for (const TOption& o : verb.options) width = std::max(width, OptionTitle(o).size());
-  std::string text = "usage: orvessa-cli " + UsageLine(verb) + "\n" + std::string(verb.summary) + "\n";
+  std::string text = Tr("usage: %s", {"orvessa-cli " + UsageLine(verb)}) + "\n" + Tr(verb.summary) + "\n";
   for (const TOption& o : verb.options) {
     const std::string title = OptionTitle(o);
     text += "  " + title + std::string(width - title.size() + 2, ' ') + OptionHelp(o) + "\n";

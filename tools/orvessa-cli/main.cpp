@@ -9,6 +9,8 @@
 
 #include "orvessa_version.h"
 #include "os/stop_signals.h"
+#include "os/user_language.h"
+#include "text/message_text.h"
 #include "tools/orvessa-cli/argument_text.h"
 #include "tools/orvessa-cli/cli.h"
 #include "tools/orvessa-cli/cli_help.h"
@@ -36,7 +38,7 @@ int Help(const std::vector<std::string>& args) {
   }
   const TVerb* v = args.size() == 1 ? FindVerb(args[0]) : nullptr;
   if (!v) {
-    WriteText(stderr, "orvessa-cli help: no verb '" + args[0] + "'\n");
+    WriteText(stderr, Tr("orvessa-cli help: no verb '%s'", {args[0]}) + "\n");
     WriteText(stderr, UsageText(Verbs()));
     return kExitUsage;
   }
@@ -49,13 +51,14 @@ int Help(const std::vector<std::string>& args) {
 int Flushed(const std::string& verb, int status) {
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
   WriteText(stderr,
-            "orvessa-cli " + verb + ": cannot write to standard output: " + std::strerror(errno) + "\n");
+            Tr("orvessa-cli %s: cannot write to standard output: %s", {verb, std::strerror(errno)}) + "\n");
   return kExitFailed;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  UseUserLanguage();
   // A closed pipe behind standard output is a failed write (Flushed), not a silent death.
   IgnoreBrokenPipes();
   // UTF-8, as every text in here: on Windows from the wide command line.
@@ -73,7 +76,7 @@ int main(int argc, char** argv) {
   }
   const TVerb* v = FindVerb(verb);
   if (!v) {
-    WriteText(stderr, "orvessa-cli: unknown verb '" + verb + "'\n");
+    WriteText(stderr, Tr("orvessa-cli: unknown verb '%s'", {verb}) + "\n");
     WriteText(stderr, UsageText(Verbs()));
     return kExitUsage;
   }
@@ -89,7 +92,7 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     const int status = ExitStatusOf(e);
     WriteText(stderr, said + e.what() + "\n" +
-                          (status == kExitUsage ? "usage: orvessa-cli " + UsageLine(*v) + "\n" : ""));
+                          (status == kExitUsage ? Tr("usage: %s", {"orvessa-cli " + UsageLine(*v)}) + "\n" : ""));
     return status;
   }
 }

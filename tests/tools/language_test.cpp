@@ -1,0 +1,107 @@
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "cli_fixture.h"
+#include "test_locales.h"
+
+namespace {
+
+// Whether `text` holds a character of the CJK blocks (ideographs, their
+// punctuation, full-width forms).
+bool HasChinese(const std::string& text) {
+  for (std::size_t i = 0; i + 2 < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b >= 0xe3 && b <= 0xe9) return true;
+    if (b == 0xef && static_cast<unsigned char>(text[i + 1]) >= 0xbc) return true;
+  }
+  return false;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  return lines;
+}
+
+// The words a translation must keep: option names, numbers, paths and the
+// texts the window shows.
+std::vector<std::string> KeptWords(const std::string& english) {
+  static const std::regex kKept(
+      R"(--[a-z-]+|[A-Za-z0-9_./-]*[./][A-Za-z0-9_./-]+|[0-9]+|Com error|Invalid numeric input|I/O error)");
+  std::vector<std::string> words;
+  for (std::sregex_iterator i(english.begin(), english.end(), kKept), end; i != end; ++i)
+    words.push_back(i->str());
+  return words;
+}
+
+class LanguageTest : public CliTest {
+ protected:
+  void SetUp() override {
+    CliTest::SetUp();
+    ASSERT_TRUE(MakeTestLocales(dir_ / "locales")) << "localedef failed";
+  }
+  TRun RunInLocale(const std::string& locale, const std::string& args) const {
+    return RunIn(InLocale(dir_ / "locales", locale), args);
+  }
+};
+
+TEST_F(LanguageTest, SpeaksChineseWhereTheLocaleAsksForIt) {
+  struct Case {
+    const char* situation;
+    const char* args;
+    int status;
+  };
+  const Case cases[] = {
+      {"a device that is not there", "send --device absent/ttyX --quiet", 1},
+      {"an unknown verb", "frob", 2},
+      {"a bad --at", "show --at '2027-02-30 10:00:00'", 2},
+      {"a settings file in a missing folder", "set --ini nowhere/zb.ini --port 2", 1},
+      {"import without --csv", "import", 2},
+      {"import of a missing file", "import --csv absent.csv", 1},
+      {"a damaged line of the settings file", "show --ini damaged.ini", 1},
+      {"help for send", "help send", 0},
+  };
+  WriteFile("damaged.ini", "4\r\nfast\r\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.situation);
+    const TRun english = RunInLocale("LANG=C", c.args);
+    const TRun chinese = RunInLocale("LANG=zh_CN.UTF-8", c.args);
+    EXPECT_EQ(english.status, c.status);
+    EXPECT_EQ(chinese.status, c.status);
+    const std::string englishText = english.out + english.err;
+    const std::string chineseText = chinese.out + chinese.err;
+    EXPECT_FALSE(HasChinese(englishText)) << englishText;
+    ASSERT_EQ(Lines(chineseText).size(), Lines(englishText).size()) << chineseText;
+    for (const std::string& line : Lines(chineseText)) {
+      // The usage's lines are the verbs' syntax, the same in every language.
+      if (line.rfind("  orvessa-cli ", 0) == 0) continue;
+      EXPECT_TRUE(HasChinese(line)) << line;
+    }
+    for (const std::string& word : KeptWords(englishText))
+      EXPECT_NE(chineseText.find(word), std::string::npos) << word << " missing from\n" << chineseText;
+    // LANGUAGE counts where the locale is not C, as gettext has it.
+    const TRun preferred = RunInLocale("LANGUAGE=zh_CN:en LANG=en_US.UTF-8", c.args);
+    EXPECT_EQ(preferred.status, c.status);
+    EXPECT_EQ(preferred.out + preferred.err, chineseText);
+    const TRun plainC = RunInLocale("LANGUAGE=zh_CN:en LANG=C", c.args);
+    EXPECT_EQ(plainC.out + plainC.err, englishText);
+  }
+}
+
+TEST_F(LanguageTest, MachineOutputIsTheSameInEveryLanguage) {
+  WriteSettings("2\r\n1\r\n");
+  const TRun english = RunInLocale("LANG=C", "show --json");
+  ASSERT_EQ(english.status, 0) << english.err;
+  for (const char* locale : {"LANG=zh_CN.UTF-8", "LANGUAGE=zh_CN:en LANG=en_US.UTF-8"}) {
+    SCOPED_TRACE(locale);
+    const TRun run = RunInLocale(locale, "show --json");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, english.out);
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+}  // namespace
