@@ -2,8 +2,8 @@
 # The Windows build under Wine, after the Linux tests: the core test
 # programs; the GBK tables, the page font and orvessa-cli.exe's frames,
 # stream, settings, set, export and import against the Linux build's, byte
-# for byte; an upload through a pseudo-terminal that Wine takes for COM5;
-# the window; the installer and its uninstaller. What Wine cannot show is
+# for byte; the tool's messages in Chinese; an upload through a
+# pseudo-terminal that Wine takes for COM5; the window; the installer and its uninstaller. What Wine cannot show is
 # tested on Linux only (see tests/link/win32_port_test.cpp).
 # Ends with "wine: N passed, M failed" and fails when anything failed.
 #
@@ -133,6 +133,29 @@ for args in "" "--json"; do
   check "show $args differs from Linux's" \
     test "$(linux_cli show $args)" == "$(windows_cli show $args | tr -d '\r')"
 done
+
+# The tool's messages in the user's UI language, which Wine takes from the
+# Unix locale once that exists (a locale of the test's own): Chinese as on
+# Linux in the same locale, the same status; the machine's output the same
+# in both languages.
+mkdir "$tmp/locales"
+localedef -i zh_CN -f UTF-8 "$tmp/locales/zh_CN.UTF-8" >/dev/null 2>&1
+chinese_cli() { (cd "$tmp/windows" && LOCPATH=$tmp/locales LC_ALL=zh_CN.UTF-8 wine "$bin/orvessa-cli.exe" "$@"); }
+for args in "frob" "help send" "show --at 2027-02-30" "import" "set --ini nowhere/zb.ini --port 2"; do
+  linux_out=$(cd "$tmp/linux" && LOCPATH=$tmp/locales LC_ALL=zh_CN.UTF-8 "$linux/bin/orvessa-cli" $args 2>&1)
+  linux_status=$?
+  windows_out=$(chinese_cli $args 2>&1 | tr -d '\r'; exit "${PIPESTATUS[0]}")
+  windows_status=$?
+  if [[ $args == set* ]]; then
+    # The reason is the system's own, in its own words.
+    linux_out=${linux_out%：*} windows_out=${windows_out%：*}
+  fi
+  check "orvessa-cli.exe $args in Chinese is not Linux's: '$windows_out' ($windows_status)" \
+    test "$windows_out" == "$linux_out" -a "$windows_status" -eq "$linux_status" -a "$linux_out" != \
+    "$(linux_cli $args 2>&1)"
+done
+check "show --json differs between English and Chinese" \
+  test "$(windows_cli show --json)" == "$(chinese_cli show --json)"
 
 # set takes its text from the wide command line, which holds what the ANSI
 # code page lacks; export and import give Linux's bytes.

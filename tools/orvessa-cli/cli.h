@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "text/message_text.h"
 #include "panel/clock_reading.h"
 #include "panel/page_canvas.h"
 #include "panel/page_font.h"
@@ -26,16 +27,17 @@ class ERunError : public std::runtime_error {
 // The options several verbs share.
 inline constexpr TOption kIniOption = {.name = "ini",
                                        .argument = "PATH",
-                                       .help = "the settings file",
+                                       .help = TrLater("the settings file"),
                                        .completion = TCompletion::Files,
                                        .byDefault = kSettingsFileName};
 // The same for a verb that only reads it, which can take it from standard
 // input: a relay over ssh to the PC beside the panel.
-inline constexpr TOption kIniInputOption = {.name = "ini",
-                                            .argument = "PATH",
-                                            .help = "the settings file; - reads it from standard input",
-                                            .completion = TCompletion::Files,
-                                            .byDefault = kSettingsFileName};
+inline constexpr TOption kIniInputOption = {
+    .name = "ini",
+    .argument = "PATH",
+    .help = TrLater("the settings file; - reads it from standard input"),
+    .completion = TCompletion::Files,
+    .byDefault = kSettingsFileName};
 // --at, with what the clock is for.
 constexpr TOption AtOption(std::string_view help) {
   return {.name = "at", .argument = "TIME", .help = help, .shape = "\"YYYY-MM-DD HH:MM:SS\""};

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/message_text.h"
+
 // Bad arguments: the tool prints the message and a usage hint (exit status:
 // ExitStatusOf).
 class EUsageError : public std::runtime_error {

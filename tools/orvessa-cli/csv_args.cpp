@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tools/orvessa-cli/console_text.h"
+#include "text/message_text.h"
 
 TCsvEncoding EncodingNamed(const std::string& name) {
   return name == "gbk" ? TCsvEncoding::Gbk : TCsvEncoding::Utf8;
@@ -11,6 +12,8 @@ TCsvEncoding EncodingNamed(const std::string& name) {
 
 void NameLosses(std::string_view verb, const std::vector<TCsvLoss>& losses) {
   for (const TCsvLoss& loss : losses)
-    WriteText(stderr, "orvessa-cli " + std::string(verb) + ": " + kDayTabCaptions[loss.day - 1] + " line " +
-                          std::to_string(loss.line) + " " + loss.why + "\n");
+    WriteText(stderr,
+              "orvessa-cli " + std::string(verb) + ": " +
+                  Tr("%s line %s %s", {kDayTabCaptions[loss.day - 1], std::to_string(loss.line), loss.why}) +
+                  "\n");
 }

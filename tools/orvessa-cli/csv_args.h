@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tools/orvessa-cli/cli_args.h"
+#include "text/message_text.h"
 #include "roster/exchange/csv_cells.h"
 #include "roster/exchange/roster_csv.h"
 
@@ -16,7 +17,7 @@ inline const std::string kCsvEncodings[] = {"utf-8", "gbk"};
 inline const TOption kWriteEncodingOption = {
     .name = "encoding",
     .argument = "NAME",
-    .help = "the file's encoding; UTF-8 comes with a byte-order mark",
+    .help = TrLater("the file's encoding; UTF-8 comes with a byte-order mark"),
     .byDefault = "utf-8",
     .choices = kCsvEncodings};
 

@@ -1,6 +1,7 @@
 #include "tools/orvessa-cli/option_words.h"
 
 #include "tools/orvessa-cli/cli_args.h"
+#include "text/message_text.h"
 
 namespace {
 
@@ -38,8 +39,9 @@ std::vector<TOptionWord> OptionWords(std::string_view text, std::string_view hom
       }
       const std::size_t close = text.find(c, i);
       if (close == std::string_view::npos)
-        throw EUsageError(file + " line " + std::to_string(line) + ": a " + (c == '"' ? "double" : "single") +
-                          " quote is never closed");
+        throw EUsageError(
+            c == '"' ? Tr("%s line %s: a double quote is never closed", {file, std::to_string(line)})
+                     : Tr("%s line %s: a single quote is never closed", {file, std::to_string(line)}));
       const std::string_view quoted = text.substr(i, close - i);
       for (const char q : quoted) line += q == '\n';
       word += quoted;

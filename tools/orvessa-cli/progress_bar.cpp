@@ -1,6 +1,7 @@
 #include "tools/orvessa-cli/progress_bar.h"
 
 #include "tools/orvessa-cli/console_text.h"
+#include "text/message_text.h"
 
 #include <algorithm>
 
@@ -24,24 +25,17 @@ std::string Grouped(std::size_t n) {
 
 // "6,920 of 16,136 bytes, 10.6 s left", `left` the bytes the time is for.
 std::string Words(std::size_t sent, std::size_t total, int bitsPerSecond, std::size_t left) {
-  std::string words = Grouped(sent);
-  words += " of ";
-  words += Grouped(total);
-  words += " bytes";
-  if (bitsPerSecond > 0) {
-    words += ", ";
-    words += SecondsText(double(left) * kBitsPerByte / bitsPerSecond);
-    words += " left";
-  }
-  return words;
+  if (bitsPerSecond <= 0) return Tr("%s of %s bytes", {Grouped(sent), Grouped(total)});
+  return Tr("%s of %s bytes, %s left",
+            {Grouped(sent), Grouped(total), SecondsText(double(left) * kBitsPerByte / bitsPerSecond)});
 }
 
 }  // namespace
 
 std::string SecondsText(double s) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.1f s", s);
-  return text;
+  std::snprintf(text, sizeof text, "%.1f", s);
+  return Tr("%s s", {text});
 }
 
 std::string UploadProgressLine(std::size_t sent, std::size_t total, int bitsPerSecond, std::size_t width) {
@@ -61,11 +55,7 @@ std::string UploadProgressLine(std::size_t sent, std::size_t total, int bitsPerS
 }
 
 std::string UploadDoneLine(std::size_t sent, double seconds) {
-  std::string line = "sent ";
-  line += Grouped(sent);
-  line += " bytes in ";
-  line += SecondsText(seconds);
-  return line;
+  return Tr("sent %s bytes in %s", {Grouped(sent), SecondsText(seconds)});
 }
 
 TUploadProgressBar::TUploadProgressBar(std::FILE* to, int bitsPerSecond, int columns)

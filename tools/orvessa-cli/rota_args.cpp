@@ -2,12 +2,13 @@
 
 #include "os/file_lock.h"
 #include "tools/orvessa-cli/cli.h"
+#include "text/message_text.h"
 
 namespace {
 
 // A write-back's failure comes after the send: the panel has the week.
 ERunError WrittenBackError(const std::exception& e) {
-  return ERunError(std::string("the week was sent, but ") + e.what());
+  return ERunError(Tr("the week was sent, but %s", {e.what()}));
 }
 
 }  // namespace
@@ -17,14 +18,14 @@ std::optional<TRota> RotaFromArgs(const TCliArgs& args) {
   if (!args.Has("rota")) return std::nullopt;
   const std::string& path = args.Value("rota");
   if (path == "-" && args.Has("ini") && SettingsPath(args) == "-")
-    throw EUsageError("--ini and --rota cannot both read standard input");
+    throw EUsageError(Tr("--ini and --rota cannot both read standard input"));
   const std::string bytes = ReadInputFile(path);
   // As for --ini -: an empty pipe is a producer that failed, not a rota of no days.
-  if (path == "-" && bytes.empty()) throw ERunError("standard input is empty: no rota came");
+  if (path == "-" && bytes.empty()) throw ERunError(Tr("standard input is empty: no rota came"));
   try {
     return ParseRota(bytes);
   } catch (const ECsvError& e) {
-    throw ERunError(InputName(path) + ": " + e.what());
+    throw ERunError(Tr("%s: %s", {InputName(path), e.what()}));
   }
 }
 
@@ -64,5 +65,5 @@ std::string RotaDaysText(const TCliArgs& args, const TRotaWeek& week) {
   if (!args.Has("rota")) return "";
   int fromRota = 0;
   for (const TRotaDay& day : week.days) fromRota += day.rotaRow.has_value();
-  return ", " + std::to_string(fromRota) + " of 7 days from " + InputName(args.Value("rota"));
+  return Tr(", %s of 7 days from %s", {std::to_string(fromRota), InputName(args.Value("rota"))});
 }

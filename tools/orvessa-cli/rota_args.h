@@ -7,13 +7,15 @@
 #include "panel/clock_reading.h"
 #include "roster/duty_roster.h"
 #include "tools/orvessa-cli/cli_args.h"
+#include "text/message_text.h"
 #include "roster/exchange/rota.h"
 
 // --rota FILE for the verbs that take the week's roster.
-inline constexpr TOption kRotaOption = {.name = "rota",
-                                        .argument = "FILE",
-                                        .help = "the dated rota: each day its row's lines; - reads stdin",
-                                        .completion = TCompletion::Files};
+inline constexpr TOption kRotaOption = {
+    .name = "rota",
+    .argument = "FILE",
+    .help = TrLater("the dated rota: each day its row's lines; - reads stdin"),
+    .completion = TCompletion::Files};
 
 // The rota --rota names, read whole; nullopt without --rota. ERunError
 // naming the file and, for a fault that spoils every week, the row and the

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "sim/unpack_frame.h"
+#include "text/message_text.h"
 #include "tools/orvessa-cli/cli.h"
 #include "tools/orvessa-cli/page_image.h"
 
@@ -26,7 +27,7 @@ void WritePng(const std::string& dir, const std::string& name, const std::vector
 void WriteUploadPages(const TDecodedUpload& upload, const std::string& dir) {
   std::error_code error;
   std::filesystem::create_directories(Utf8Path(dir), error);
-  if (error) throw ERunError("cannot make " + dir + ": " + error.message());
+  if (error) throw ERunError(Tr("cannot make %s: %s", {dir, error.message()}));
   std::vector<TPageCanvas> week;
   for (const TPanelFrame& frame : upload.frames) {
     week.push_back(UnpackFrame(frame));

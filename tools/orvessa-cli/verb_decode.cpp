@@ -4,6 +4,7 @@
 
 #include "sim/upload_decoder.h"
 #include "tools/orvessa-cli/cli.h"
+#include "text/message_text.h"
 #include "tools/orvessa-cli/console_text.h"
 #include "tools/orvessa-cli/upload_pages.h"
 #include "tools/orvessa-cli/verbs.h"
@@ -23,14 +24,17 @@ int RunDecode(const TCliArgs& args, TVerbInputs&) {
 }
 
 constexpr TOption kOptions[] = {
-    {.argument = "FILE", .help = "a captured upload", .completion = TCompletion::Files, .required = true},
+    {.argument = "FILE",
+     .help = TrLater("a captured upload"),
+     .completion = TCompletion::Files,
+     .required = true},
     {.name = "out",
      .argument = "DIR",
-     .help = "write the pages there as PNG files",
+     .help = TrLater("write the pages there as PNG files"),
      .completion = TCompletion::Files},
 };
 
 }  // namespace
 
 const TVerb kDecodeVerb = {"decode", RunDecode,
-                           "Turns a captured upload back into its clock and seven pages.", kOptions};
+                           TrLater("Turns a captured upload back into its clock and seven pages."), kOptions};

@@ -2,6 +2,7 @@
 #include <optional>
 
 #include "tools/orvessa-cli/cli.h"
+#include "text/message_text.h"
 #include "tools/orvessa-cli/csv_args.h"
 #include "roster/exchange/csv_table.h"
 #include "roster/exchange/roster_csv.h"
@@ -46,28 +47,29 @@ int RunImport(const TCliArgs& args, TVerbInputs&) {
 
 constexpr TOption kExportOptions[] = {
     kIniInputOption,
-    FileOption("csv", "FILE", "the CSV file to write; - for standard output"),
+    FileOption("csv", "FILE", TrLater("the CSV file to write; - for standard output")),
     kWriteEncodingOption,
 };
 
 constexpr TOption kImportOptions[] = {
     kIniOption,
-    FileOption("csv", "FILE", "the CSV file to read; - for standard input"),
+    FileOption("csv", "FILE", TrLater("the CSV file to read; - for standard input")),
     {.name = "encoding",
      .argument = "NAME",
-     .help = "the file's encoding, rather than found from the file",
+     .help = TrLater("the file's encoding, rather than found from the file"),
      .choices = kCsvEncodings},
 };
 
 }  // namespace
 
 const TVerb kExportVerb = {"export", RunExport,
-                           "Writes the roster as a spreadsheet file: a header, then a row per day;\n"
-                           "a line a spreadsheet would run as a formula behind an apostrophe.\n"
-                           "Names on stderr each line the file cannot give back as it is.",
+                           TrLater("Writes the roster as a spreadsheet file: a header, then a row per day;\n"
+                                   "a line a spreadsheet would run as a formula behind an apostrophe.\n"
+                                   "Names on stderr each line the file cannot give back as it is."),
                            kExportOptions, kNeedsSettings};
-const TVerb kImportVerb = {"import", RunImport,
-                           "Reads the roster from a spreadsheet file (UTF-8 or GBK) into the settings file.\n"
-                           "One apostrophe before a line is dropped, a line break in a cell is a space;\n"
-                           "a file that is mostly UTF-8 but not quite is refused at its first bad byte.",
-                           kImportOptions};
+const TVerb kImportVerb = {
+    "import", RunImport,
+    TrLater("Reads the roster from a spreadsheet file (UTF-8 or GBK) into the settings file.\n"
+            "One apostrophe before a line is dropped, a line break in a cell is a space;\n"
+            "a file that is mostly UTF-8 but not quite is refused at its first bad byte."),
+    kImportOptions};

@@ -1,6 +1,7 @@
 #include "link/upload.h"
 #include "panel/panel_frame.h"
 #include "tools/orvessa-cli/cli.h"
+#include "text/message_text.h"
 #include "tools/orvessa-cli/rota_args.h"
 #include "tools/orvessa-cli/verb_inputs.h"
 #include "tools/orvessa-cli/verbs.h"
@@ -18,11 +19,12 @@ int RunFrames(const TCliArgs& args, TVerbInputs& in) {
 constexpr TOption kOptions[] = {
     kIniInputOption,
     kRotaOption,
-    AtOption("the clock the pages carry, local time (default now)"),
-    FileOption("out", "FILE", "the file to write"),
+    AtOption(TrLater("the clock the pages carry, local time (default now)")),
+    FileOption("out", "FILE", TrLater("the file to write")),
 };
 
 }  // namespace
 
-const TVerb kFramesVerb = {"frames", RunFrames, "Writes the seven panel frames, Monday first: 16,128 bytes.",
-                           kOptions, kNeedsWeekPages};
+const TVerb kFramesVerb = {"frames", RunFrames,
+                           TrLater("Writes the seven panel frames, Monday first: 16,128 bytes."), kOptions,
+                           kNeedsWeekPages};

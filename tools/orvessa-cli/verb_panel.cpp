@@ -12,6 +12,7 @@
 #include "sim/upload_decoder.h"
 #include "sim/upload_receiver.h"
 #include "tools/orvessa-cli/cli.h"
+#include "text/message_text.h"
 #include "tools/orvessa-cli/console_text.h"
 #include "tools/orvessa-cli/upload_pages.h"
 #include "tools/orvessa-cli/verbs.h"
@@ -26,7 +27,7 @@ class TSlaveLink {
       : path_(std::move(path)), slave_(std::move(slave)) {
     std::error_code error;
     std::filesystem::create_symlink(slave_, path_, error);
-    if (error) throw ERunError("cannot make the link " + path_.string() + ": " + error.message());
+    if (error) throw ERunError(Tr("cannot make the link %s: %s", {path_.string(), error.message()}));
   }
   ~TSlaveLink() {
     std::error_code error;
@@ -44,7 +45,7 @@ class TSlaveLink {
 void PrintLine(std::FILE* to, const std::string& line) {
   WriteText(to, line + "\n");
   if (std::fflush(to) != 0 && to == stdout)
-    throw ERunError(std::string("cannot write to standard output: ") + std::strerror(errno));
+    throw ERunError(Tr("cannot write to standard output: %s", {std::strerror(errno)}));
 }
 
 int RunPanel(const TCliArgs& args, TVerbInputs&) {
@@ -71,42 +72,48 @@ int RunPanel(const TCliArgs& args, TVerbInputs&) {
     // Only what starts with the address character is an upload; the rest is
     // noise on the line, such as the tail of an upload joined too late.
     if (burst.front() != kPanelAddress) {
-      PrintLine(stderr, "ignored " + std::to_string(burst.size()) + " bytes: " + decoding.fault);
+      PrintLine(stderr, Tr("ignored %s bytes: %s", {std::to_string(burst.size()), decoding.fault}));
       continue;
     }
-    const std::string name = "upload " + std::to_string(++uploads);
+    const std::string number = std::to_string(++uploads);
     if (!decoding.upload) {
       ++malformed;
-      PrintLine(stderr, name + ": " + decoding.fault);
+      PrintLine(stderr, Tr("upload %s: %s", {number, decoding.fault}));
       continue;
     }
     const std::string dir = (out / ("upload-" + std::to_string(uploads))).string();
     WriteUploadPages(*decoding.upload, dir);
-    PrintLine(stdout, name + ": " + PanelClockInWords(decoding.upload->clock) + ", pages in " + dir);
+    PrintLine(stdout,
+              Tr("upload %s: %s, pages in %s", {number, PanelClockInWords(decoding.upload->clock), dir}));
   }
   if (const int signal = StopSignal(); signal != 0)
-    throw EStopped(signal, "interrupted by " + SignalName(signal) + " after " + std::to_string(uploads) +
-                               (uploads == 1 ? " upload, " : " uploads, ") +
-                               std::to_string(reader.Received()) + " bytes received");
+    throw EStopped(signal, uploads == 1 ? Tr("interrupted by %s after 1 upload, %s bytes received",
+                                             {SignalName(signal), std::to_string(reader.Received())})
+                                        : Tr("interrupted by %s after %s uploads, %s bytes received",
+                                             {SignalName(signal), std::to_string(uploads),
+                                              std::to_string(reader.Received())}));
   if (malformed > 0)
-    throw ERunError(std::to_string(malformed) + " of " + std::to_string(uploads) + " uploads malformed");
+    throw ERunError(Tr("%s of %s uploads malformed", {std::to_string(malformed), std::to_string(uploads)}));
   return 0;
 }
 
 constexpr TOption kOptions[] = {
     {.name = "link",
      .argument = "PATH",
-     .help = "a link to the terminal's device, for the sender to open",
+     .help = TrLater("a link to the terminal's device, for the sender to open"),
      .completion = TCompletion::Devices},
     {.name = "out",
      .argument = "DIR",
-     .help = "write each upload's pages there as PNG files",
+     .help = TrLater("write each upload's pages there as PNG files"),
      .completion = TCompletion::Files},
-    {.name = "count", .argument = "N", .help = "end after N uploads", .range = TRange{1, TRange::kNoLimit}},
+    {.name = "count",
+     .argument = "N",
+     .help = TrLater("end after N uploads"),
+     .range = TRange{1, TRange::kNoLimit}},
 };
 
 }  // namespace
 
-const TVerb kPanelVerb = {"panel", RunPanel,
-                          "Plays the panel on a pseudo-terminal and decodes every upload it receives.",
-                          kOptions};
+const TVerb kPanelVerb = {
+    "panel", RunPanel, TrLater("Plays the panel on a pseudo-terminal and decodes every upload it receives."),
+    kOptions};

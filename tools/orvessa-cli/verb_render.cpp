@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "tools/orvessa-cli/cli.h"
+#include "text/message_text.h"
 #include "tools/orvessa-cli/rota_args.h"
 #include "tools/orvessa-cli/verb_inputs.h"
 #include "tools/orvessa-cli/page_image.h"
@@ -29,24 +30,25 @@ int RunRender(const TCliArgs& args, TVerbInputs& in) {
 constexpr TOption kOptions[] = {
     kIniInputOption,
     kRotaOption,
-    AtOption("the clock the pages carry, local time (default now)"),
+    AtOption(TrLater("the clock the pages carry, local time (default now)")),
     {.name = "day",
      .argument = "N",
-     .help = "only that day's page, Monday = 1",
+     .help = TrLater("only that day's page, Monday = 1"),
      .range = TRange{1, TDutyRoster::kDays}},
     {.name = "scale",
      .argument = "N",
-     .help = "each panel pixel N x N",
+     .help = TrLater("each panel pixel N x N"),
      .byDefault = "1",
      .range = TRange{1, MaxScale(TDutyRoster::kDays)},
      .with = "day",
      .rangeWith = {1, MaxScale(1)}},
-    FileOption("out", "FILE.png", "the PNG file to write"),
+    FileOption("out", "FILE.png", TrLater("the PNG file to write")),
 };
 
 }  // namespace
 
-const TVerb kRenderVerb = {"render", RunRender,
-                           "Draws the page of one day, or the seven side by side with a grey gap between,\n"
-                           "as the panel shows them, within 8,192 pixels a side.",
-                           kOptions, kNeedsWeekPages};
+const TVerb kRenderVerb = {
+    "render", RunRender,
+    TrLater("Draws the page of one day, or the seven side by side with a grey gap between,\n"
+            "as the panel shows them, within 8,192 pixels a side."),
+    kOptions, kNeedsWeekPages};

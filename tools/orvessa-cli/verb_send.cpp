@@ -15,6 +15,7 @@
 #include "os/stop_signals.h"
 #include "roster/exchange/calendar_date.h"
 #include "tools/orvessa-cli/cli.h"
+#include "text/message_text.h"
 #include "tools/orvessa-cli/console_text.h"
 #include "tools/orvessa-cli/option_words.h"
 #include "tools/orvessa-cli/progress_bar.h"
@@ -51,8 +52,10 @@ TPortOpener WaitingTurn(const TCliArgs& args, TPortOpener open) {
   return WaitingPortOpener(std::move(open), std::chrono::seconds(wait), SystemUploadServices().pause,
                            [wait, quiet](const TPortFailure& held) {
                              if (!quiet)
-                               WriteText(stderr, "orvessa-cli send: " + PortFailureText(held) +
-                                                     "; waiting up to " + std::to_string(wait) + " s\n");
+                               WriteText(stderr, "orvessa-cli send: " +
+                                                     Tr("%s; waiting up to %s s",
+                                                        {PortFailureText(held), std::to_string(wait)}) +
+                                                     "\n");
                            });
 }
 
@@ -66,15 +69,16 @@ void Sent(const TCliArgs& args, const TRotaWeek& week, const std::string& device
   if (!args.Has("log")) return;
   const std::string delivery = unconfirmed.empty() ? ""
                                : unconfirmed == devices
-                                   ? "; delivery not confirmed by the server"
-                                   : "; delivery to " + unconfirmed + " not confirmed by the server";
-  WriteText(stdout, "sent the week of " + IsoDateText(week.days[0].date) + " to " + devices + " in " +
-                        SecondsText(seconds) + RotaDaysText(args, week) + delivery + "\n");
+                                   ? Tr("; delivery not confirmed by the server")
+                                   : Tr("; delivery to %s not confirmed by the server", {unconfirmed});
+  WriteText(stdout, Tr("sent the week of %s to %s in %s",
+                       {IsoDateText(week.days[0].date), devices, SecondsText(seconds)}) +
+                        RotaDaysText(args, week) + delivery + "\n");
 }
 
 // " after 4096 of 16136 bytes": how far an interrupted upload got.
 std::string BytesSentText(std::size_t sent) {
-  return " after " + std::to_string(sent) + " of " + std::to_string(kUploadStreamSize) + " bytes";
+  return Tr(" after %s of %s bytes", {std::to_string(sent), std::to_string(kUploadStreamSize)});
 }
 
 // To one port, as the Send button does; its failure is the verb's.
@@ -127,8 +131,9 @@ int SendToOne(TCliPanel& panel, const TCliArgs& args, const std::optional<TRota>
 std::string ResultLine(const std::string& device, const TTargetResult& result, std::size_t sent) {
   std::string what;
   if (result.done) {
-    what = "sent in " + SecondsText(result.took.count()) +
-           (result.deliveryConfirmed ? "" : ", delivery not confirmed by the server");
+    what = result.deliveryConfirmed
+               ? Tr("sent in %s", {SecondsText(result.took.count())})
+               : Tr("sent in %s, delivery not confirmed by the server", {SecondsText(result.took.count())});
   } else if (result.stopSignal != 0) {
     what = result.error + BytesSentText(sent);
   } else if (result.portFailure) {
@@ -193,7 +198,7 @@ int SendToEach(TCliPanel& panel, const TCliArgs& args, const std::optional<TRota
   for (const TTargetResult& r : results)
     if (r.stopSignal != 0) throw EStopped(r.stopSignal);
   if (failed > 0)
-    throw ERunError(std::to_string(failed) + " of " + std::to_string(results.size()) + " devices failed");
+    throw ERunError(Tr("%s of %s devices failed", {std::to_string(failed), std::to_string(results.size())}));
   return 0;
 }
 
@@ -210,11 +215,11 @@ TCliArgs WithOptionsFile(const TCliArgs& given) {
   std::vector<std::string> where;
   for (TOptionWord& word : OptionWords(*text, home ? home : "", path)) {
     args.push_back(std::move(word.text));
-    where.push_back(path + " line " + std::to_string(word.line));
+    where.push_back(Tr("%s line %s", {path, std::to_string(word.line)}));
   }
   // Read alone first, so that a last option of the file takes no value from the command line.
   if (TCliArgs(args, kSendVerb.options, where).HelpAsked())
-    throw EUsageError(path + ": --help is no option to keep in a file");
+    throw EUsageError(Tr("%s: --help is no option to keep in a file", {path}));
   args.insert(args.end(), given.Args().begin(), given.Args().end());
   return TCliArgs(std::move(args), kSendVerb.options, std::move(where));
 }
@@ -227,11 +232,11 @@ int RunSend(const TCliArgs& given, TVerbInputs&) {
   const std::vector<std::string> devices = args.Values("device");
   std::map<std::string, std::string> seen;  // each device's key, and its name as first given
   for (const std::string& device : devices) {
-    if (device.empty()) throw EUsageError("--device must name a device or rfc2217://HOST:PORT, not ''");
+    if (device.empty()) throw EUsageError(Tr("--device must name a device or rfc2217://HOST:PORT, not ''"));
     const auto [first, fresh] = seen.emplace(DeviceKey(device), device);
     if (fresh) continue;
-    if (first->second == device) throw EUsageError("--device " + device + " given twice");
-    throw EUsageError("--device " + device + " names the same device as --device " + first->second);
+    if (first->second == device) throw EUsageError(Tr("--device %s given twice", {device}));
+    throw EUsageError(Tr("--device %s names the same device as --device %s", {device, first->second}));
   }
   const std::chrono::milliseconds parityPause(*args.Int("parity-pause"));
   // Built here: some of the arguments come from --options FILE.
@@ -249,32 +254,33 @@ constexpr TOption kOptions[] = {
     kRotaOption,
     {.name = "device",
      .argument = "PATH",
-     .help = "a device or rfc2217://HOST:PORT to send to",
+     .help = TrLater("a device or rfc2217://HOST:PORT to send to"),
      .completion = TCompletion::Devices,
      .repeats = true},
     {.name = "parity-pause",
      .argument = "MS",
-     .help = "rfc2217's pause after the address byte",
+     .help = TrLater("rfc2217's pause after the address byte"),
      .byDefault = "10",
      .range = TRange{10, 10000}},
     {.name = "wait",
      .argument = "SECONDS",
-     .help = "how long to wait for a port another upload holds",
+     .help = TrLater("how long to wait for a port another upload holds"),
      .byDefault = "10",
      .range = TRange{0, 600}},
-    {.name = "quiet", .help = "no progress bar, no closing line, no word of a wait"},
-    {.name = "log", .help = "one line on stdout when done: the week, the ports, the time taken"},
+    {.name = "quiet", .help = TrLater("no progress bar, no closing line, no word of a wait")},
+    {.name = "log", .help = TrLater("one line on stdout when done: the week, the ports, the time taken")},
     {.name = "options",
      .argument = "FILE",
-     .help = "more options from FILE, blank-separated, # a comment (none when it is missing)",
+     .help = TrLater("more options from FILE, blank-separated, # a comment (none when it is missing)"),
      .completion = TCompletion::Files},
 };
 
 }  // namespace
 
-const TVerb kSendVerb = {"send", RunSend,
-                         "Loads the week into the panel as the Send button does; on a terminal a\n"
-                         "progress bar on stderr. Waits its turn for a port another upload holds;\n"
-                         "\"Com error\" when the port cannot be opened. Several devices get the same\n"
-                         "week at once, a line each.",
-                         kOptions};
+const TVerb kSendVerb = {
+    "send", RunSend,
+    TrLater("Loads the week into the panel as the Send button does; on a terminal a\n"
+            "progress bar on stderr. Waits its turn for a port another upload holds;\n"
+            "\"Com error\" when the port cannot be opened. Several devices get the same\n"
+            "week at once, a line each."),
+    kOptions};

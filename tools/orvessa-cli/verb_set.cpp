@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tools/orvessa-cli/cli.h"
+#include "text/message_text.h"
 #include "roster/exchange/roster_text.h"
 #include "roster/line_cap.h"
 #include "tools/orvessa-cli/verbs.h"
@@ -18,16 +19,16 @@ int SpeedChoiceOf(const std::string& text) {
 int RunSet(const TCliArgs& args, TVerbInputs&) {
   const bool line = args.Has("day") || args.Has("line") || !args.Positional().empty();
   if (line && (!args.Has("day") || !args.Has("line") || args.Positional().empty()))
-    throw EUsageError("a roster line needs --day, --line and the text");
+    throw EUsageError(Tr("a roster line needs --day, --line and the text"));
   if (!line && !args.Has("port") && !args.Has("speed"))
-    throw EUsageError("nothing to set: give --day and --line with a text, --port or --speed");
+    throw EUsageError(Tr("nothing to set: give --day and --line with a text, --port or --speed"));
   std::string text;
   if (line) {
     try {
       // UTF-8, as every argument (ProgramArguments).
       text = RosterLineFromUtf8(args.Args().at(args.PositionalIndex(0)));
     } catch (const ERosterTextError& e) {
-      throw ERunError(std::string("the text: ") + e.what());
+      throw ERunError(Tr("the text: %s", {e.what()}));
     }
     CheckRosterLine(*args.Int("day"), *args.Int("line"), text);
   }
@@ -46,28 +47,28 @@ constexpr TOption kOptions[] = {
     kIniOption,
     {.name = "day",
      .argument = "N",
-     .help = "the day whose line TEXT becomes, Monday = 1",
+     .help = TrLater("the day whose line TEXT becomes, Monday = 1"),
      .joinsNext = true,
      .range = TRange{1, TDutyRoster::kDays}},
     {.name = "line",
      .argument = "N",
-     .help = "which of its lines",
+     .help = TrLater("which of its lines"),
      .joinsNext = true,
      .range = TRange{1, TDutyRoster::kLinesPerDay}},
-    {.argument = "TEXT", .help = "the line as typed, kept as GBK"},
+    {.argument = "TEXT", .help = TrLater("the line as typed, kept as GBK")},
     {.name = "port",
      .argument = "N",
-     .help = "the serial port",
+     .help = TrLater("the serial port"),
      .range = TRange{TLinkSettings::kMinPort, TLinkSettings::kMaxPort}},
     {.name = "speed",
      .argument = "TEXT",
-     .help = "an entry of the speed list",
+     .help = TrLater("an entry of the speed list"),
      .choices = TLinkSettings::kSpeedList,
-     .whyChoices = "the settings file keeps only which entry of that list is chosen"},
+     .whyChoices = TrLater("the settings file keeps only which entry of that list is chosen")},
 };
 
 }  // namespace
 
-const TVerb kSetVerb = {"set", RunSet,
-                        "Changes the settings file as the window would and saves it as the window does.",
-                        kOptions};
+const TVerb kSetVerb = {
+    "set", RunSet, TrLater("Changes the settings file as the window would and saves it as the window does."),
+    kOptions};

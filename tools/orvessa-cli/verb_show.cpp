@@ -8,6 +8,7 @@
 #include "text/gbk_text.h"
 #include "text/utf8_text.h"
 #include "tools/orvessa-cli/cli.h"
+#include "text/message_text.h"
 #include "tools/orvessa-cli/console_text.h"
 #include "tools/orvessa-cli/rota_args.h"
 #include "tools/orvessa-cli/verb_inputs.h"
@@ -104,14 +105,15 @@ std::string Json(const TCliArgs& args, const TDutyRoster& roster, const TLinkSet
 
 // "2027-01-04, from rota.csv row 3", "2027-01-05, from zhiban.ini".
 std::string TextSource(const TCliArgs& args, const TRotaDay& day) {
-  return IsoDateText(day.date) + ", from " +
-         (day.rotaRow ? InputName(args.Value("rota")) + " row " + std::to_string(*day.rotaRow)
-                      : InputName(SettingsPath(args)));
+  if (day.rotaRow)
+    return Tr("%s, from %s row %s",
+              {IsoDateText(day.date), InputName(args.Value("rota")), std::to_string(*day.rotaRow)});
+  return Tr("%s, from %s", {IsoDateText(day.date), InputName(SettingsPath(args))});
 }
 
 int RunShow(const TCliArgs& args, TVerbInputs&) {
   if (args.Has("at") && !args.Has("rota"))
-    throw EUsageError("--at picks a week of --rota, which is not given");
+    throw EUsageError(Tr("--at picks a week of --rota, which is not given"));
   // Built here, after that check; the settings' load error is shown, not thrown, in JSON.
   const TVerbInputs in = VerbInputs(args, "show", kNeedsClock | kNeedsRota);
   const TClockReading& clock = in.clock;
@@ -136,26 +138,26 @@ int RunShow(const TCliArgs& args, TVerbInputs&) {
     if (error) throw ERunError(*error);
     return 0;
   }
-  std::string out = "port: " + std::to_string(link.PortNumber()) + "\n";
-  out += "speed: " +
-         (link.SpeedChoice() == TLinkSettings::kNoChoice ? std::string("none chosen")
-                                                         : GbkToUtf8(link.SpeedText())) +
+  std::string out = Tr("port: %s", {std::to_string(link.PortNumber())}) + "\n";
+  out += Tr("speed: %s", {link.SpeedChoice() == TLinkSettings::kNoChoice ? Tr("none chosen")
+                                                                         : GbkToUtf8(link.SpeedText())}) +
          "\n";
   // Otherwise every day would read "from zhiban.ini" with no word of why.
   if (week && RotaRowsInWeek(*week) == 0)
-    out += InputName(args.Value("rota")) + " has no row in the week " + IsoDateText(week->days.front().date) +
-           " to " + IsoDateText(week->days.back().date) + ": every day is from " +
-           InputName(SettingsPath(args)) + "\n";
+    out += Tr("%s has no row in the week %s to %s: every day is from %s",
+              {InputName(args.Value("rota")), IsoDateText(week->days.front().date),
+               IsoDateText(week->days.back().date), InputName(SettingsPath(args))}) +
+           "\n";
   for (int day = 1; day <= TDutyRoster::kDays; ++day) {
     out += kDayTabCaptions[day - 1];
     if (week) out += " " + TextSource(args, week->days[day - 1]);
     out += "\n";
     for (int line = 1; line <= TDutyRoster::kLinesPerDay; ++line) {
       const std::string& text = roster.Line(day, line);
-      out += "  line " + std::to_string(line) + ": " + GbkToUtf8(text);
+      out += "  " + Tr("line %s: %s", {std::to_string(line), GbkToUtf8(text)});
       if (const int cells = TPageCanvas::TextCells(text); cells > TPageCanvas::kRowCells)
-        out += "  [" + std::to_string(cells) + " cells: the panel shows " +
-               std::to_string(TPageCanvas::kRowCells) + "]";
+        out += "  " + Tr("[%s cells: the panel shows %s]",
+                         {std::to_string(cells), std::to_string(TPageCanvas::kRowCells)});
       out += "\n";
     }
   }
@@ -167,13 +169,14 @@ int RunShow(const TCliArgs& args, TVerbInputs&) {
 constexpr TOption kOptions[] = {
     kIniInputOption,
     kRotaOption,
-    AtOption("the moment whose week the rota gives, local time (default now)"),
-    {.name = "json", .help = "as one JSON object, the lines also as hexadecimal bytes"},
+    AtOption(TrLater("the moment whose week the rota gives, local time (default now)")),
+    {.name = "json", .help = TrLater("as one JSON object, the lines also as hexadecimal bytes")},
 };
 
 }  // namespace
 
-const TVerb kShowVerb = {"show", RunShow,
-                         "Prints the settings file's values: the port, the speed, each day's lines; with\n"
-                         "a rota the week it gives, each day's date and where its lines came from.",
-                         kOptions};
+const TVerb kShowVerb = {
+    "show", RunShow,
+    TrLater("Prints the settings file's values: the port, the speed, each day's lines; with\n"
+            "a rota the week it gives, each day's date and where its lines came from."),
+    kOptions};

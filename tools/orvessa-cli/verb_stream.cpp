@@ -1,5 +1,6 @@
 #include "link/upload.h"
 #include "tools/orvessa-cli/cli.h"
+#include "text/message_text.h"
 #include "tools/orvessa-cli/rota_args.h"
 #include "tools/orvessa-cli/verb_inputs.h"
 #include "tools/orvessa-cli/verbs.h"
@@ -15,12 +16,12 @@ int RunStream(const TCliArgs& args, TVerbInputs& in) {
 constexpr TOption kOptions[] = {
     kIniInputOption,
     kRotaOption,
-    AtOption("the clock the upload sets, local time (default now)"),
-    FileOption("out", "FILE", "the file to write"),
+    AtOption(TrLater("the clock the upload sets, local time (default now)")),
+    FileOption("out", "FILE", TrLater("the file to write")),
 };
 
 }  // namespace
 
 const TVerb kStreamVerb = {"stream", RunStream,
-                           "Writes the bytes of one upload, without its pauses: 16,136 bytes.", kOptions,
-                           kNeedsWeekPages};
+                           TrLater("Writes the bytes of one upload, without its pauses: 16,136 bytes."),
+                           kOptions, kNeedsWeekPages};
