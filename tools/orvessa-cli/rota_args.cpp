@@ -47,7 +47,7 @@ TRotaWeek WeekAt(const TCliArgs& args, std::string_view verb, const std::optiona
 }
 
 std::string SkippedRowText(const TCliArgs& args, const TRotaFault& fault) {
-  return InputName(args.Value("rota")) + ": " + fault.error.what() + "; the row is skipped";
+  return Tr("%s: %s; the row is skipped", {InputName(args.Value("rota")), fault.error.what()});
 }
 
 void KeepRotaDays(const TCliArgs& args, const TRotaWeek& week) {
