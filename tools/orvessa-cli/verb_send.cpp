@@ -49,14 +49,14 @@ std::optional<TUploadProgressBar> ProgressBar(const TCliArgs& args, const TLinkS
 TPortOpener WaitingTurn(const TCliArgs& args, TPortOpener open) {
   const int wait = *args.Int("wait");
   const bool quiet = args.Has("quiet");
-  return WaitingPortOpener(std::move(open), std::chrono::seconds(wait), SystemUploadServices().pause,
-                           [wait, quiet](const TPortFailure& held) {
-                             if (!quiet)
-                               WriteText(stderr, "orvessa-cli send: " +
-                                                     Tr("%s; waiting up to %s s",
-                                                        {PortFailureText(held), std::to_string(wait)}) +
-                                                     "\n");
-                           });
+  return WaitingPortOpener(
+      std::move(open), std::chrono::seconds(wait), SystemUploadServices().pause,
+      [wait, quiet](const TPortFailure& held) {
+        if (!quiet)
+          WriteText(stderr, "orvessa-cli send: " +
+                                Tr("%s; waiting up to %s s", {PortFailureText(held), std::to_string(wait)}) +
+                                "\n");
+      });
 }
 
 // After the week reached a panel: its rota days kept in the settings file,
