@@ -141,15 +141,11 @@ done
 mkdir "$tmp/locales"
 localedef -i zh_CN -f UTF-8 "$tmp/locales/zh_CN.UTF-8" >/dev/null 2>&1
 chinese_cli() { (cd "$tmp/windows" && LOCPATH=$tmp/locales LC_ALL=zh_CN.UTF-8 wine "$bin/orvessa-cli.exe" "$@"); }
-for args in "frob" "help send" "show --at 2027-02-30" "import" "set --ini nowhere/zb.ini --port 2"; do
+for args in "frob" "help send" "show --at 2027-02-30" "import" "import --csv absent.csv"; do
   linux_out=$(cd "$tmp/linux" && LOCPATH=$tmp/locales LC_ALL=zh_CN.UTF-8 "$linux/bin/orvessa-cli" $args 2>&1)
   linux_status=$?
   windows_out=$(chinese_cli $args 2>&1 | tr -d '\r'; exit "${PIPESTATUS[0]}")
   windows_status=$?
-  if [[ $args == set* ]]; then
-    # The reason is the system's own, in its own words.
-    linux_out=${linux_out%：*} windows_out=${windows_out%：*}
-  fi
   check "orvessa-cli.exe $args in Chinese is not Linux's: '$windows_out' ($windows_status)" \
     test "$windows_out" == "$linux_out" -a "$windows_status" -eq "$linux_status" -a "$linux_out" != \
     "$(linux_cli $args 2>&1)"
