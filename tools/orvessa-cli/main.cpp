@@ -91,8 +91,9 @@ int main(int argc, char** argv) {
     return Flushed(verb, v->run(args, inputs));
   } catch (const std::exception& e) {
     const int status = ExitStatusOf(e);
-    WriteText(stderr, said + e.what() + "\n" +
-                          (status == kExitUsage ? Tr("usage: %s", {"orvessa-cli " + UsageLine(*v)}) + "\n" : ""));
+    WriteText(stderr,
+              said + e.what() + "\n" +
+                  (status == kExitUsage ? Tr("usage: %s", {"orvessa-cli " + UsageLine(*v)}) + "\n" : ""));
     return status;
   }
 }

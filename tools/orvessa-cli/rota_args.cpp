@@ -1,8 +1,9 @@
 #include "tools/orvessa-cli/rota_args.h"
 
 #include "os/file_lock.h"
-#include "tools/orvessa-cli/cli.h"
 #include "text/message_text.h"
+#include "tools/orvessa-cli/cli.h"
+#include "tools/orvessa-cli/console_text.h"
 
 namespace {
 
@@ -12,7 +13,6 @@ ERunError WrittenBackError(const std::exception& e) {
 }
 
 }  // namespace
-#include "tools/orvessa-cli/console_text.h"
 
 std::optional<TRota> RotaFromArgs(const TCliArgs& args) {
   if (!args.Has("rota")) return std::nullopt;
