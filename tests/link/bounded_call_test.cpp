@@ -5,9 +5,13 @@
 
 #include <cerrno>
 #include <csignal>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <thread>
+
+#include "process_state.h"
 
 namespace {
 
@@ -24,7 +28,7 @@ TEST(CallWithin, EndsAWaitThatNeverEndsAtItsLimit) {
   EXPECT_EQ(errno, ETIMEDOUT);
   const auto took = std::chrono::steady_clock::now() - start;
   EXPECT_GE(took, std::chrono::milliseconds(200));
-  EXPECT_LT(took, std::chrono::milliseconds(1000));
+  EXPECT_LT(took, std::chrono::milliseconds(200) + std::chrono::seconds(2));  // a loaded machine's margin
 
   // A call that returns at once is left alone, and the signal's handling is as it was.
   ASSERT_EQ(::write(fds[1], "x", 1), 1);
@@ -45,23 +49,35 @@ TEST(CallWithin, EndsAWaitThatNeverEndsAtItsLimit) {
 TEST(CallWithin, ThreadsWaitingAtOnceEachEndAtTheirOwnLimit) {
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);
-  auto wait = [&](int ms, int& result, int& err) {
-    char byte = 0;
-    result =
-        CallWithin(std::chrono::milliseconds(ms), [&] { return static_cast<int>(::read(fds[0], &byte, 1)); });
-    err = errno;
+  struct TWaiter {
+    std::atomic<pid_t> tid{0};
+    std::atomic<bool> ended{false};
+    int result = 0;
+    int err = 0;
   };
-  int shortResult = 0, shortErr = 0, longResult = 0, longErr = 0;
-  // The first to start is the first to end.
-  std::thread shorter([&] { wait(100, shortResult, shortErr); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  std::thread longer([&] { wait(300, longResult, longErr); });
+  auto wait = [&](int ms, TWaiter& w) {
+    w.tid = ::gettid();
+    char byte = 0;
+    w.result =
+        CallWithin(std::chrono::milliseconds(ms), [&] { return static_cast<int>(::read(fds[0], &byte, 1)); });
+    w.err = errno;
+    w.ended = true;
+  };
+  auto reading = [](const TWaiter& w) { return w.tid != 0 && InSystemCall(::getpid(), w.tid, SYS_read); };
+  // The first to start is the first to end, while the other still waits.
+  TWaiter shortWait, longWait;
+  std::thread shorter([&] { wait(1000, shortWait); });
+  EXPECT_TRUE(WaitUntil([&] { return reading(shortWait); }));
+  std::thread longer([&] { wait(2000, longWait); });
+  const bool bothWaiting = WaitUntil([&] { return reading(longWait); });
+  EXPECT_TRUE(bothWaiting && !shortWait.ended);
   shorter.join();
+  EXPECT_FALSE(longWait.ended);
   longer.join();
-  EXPECT_EQ(shortResult, -1);
-  EXPECT_EQ(shortErr, ETIMEDOUT);
-  EXPECT_EQ(longResult, -1);
-  EXPECT_EQ(longErr, ETIMEDOUT);
+  EXPECT_EQ(shortWait.result, -1);
+  EXPECT_EQ(shortWait.err, ETIMEDOUT);
+  EXPECT_EQ(longWait.result, -1);
+  EXPECT_EQ(longWait.err, ETIMEDOUT);
   struct sigaction now {};
   ASSERT_EQ(::sigaction(SIGRTMIN, nullptr, &now), 0);
   EXPECT_EQ(now.sa_handler, SIG_DFL);

@@ -54,7 +54,8 @@ TEST(LocalClock, TheUploadsHeaderCarriesShanghaiTimeAlsoWhereTheUtcDateDiffers) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.utc);
     const std::vector<std::uint8_t> stream = UploadStream(TDutyRoster(), canvas, LocalClockAt(c.moment));
-    ASSERT_EQ(stream.size(), kUploadStreamSize);
+    EXPECT_EQ(stream.size(), kUploadStreamSize);
+    if (stream.size() < 8) continue;
     TPanelClock header{};
     std::copy(stream.begin() + 1, stream.begin() + 1 + header.size(), header.begin());
     EXPECT_EQ(header, c.header);

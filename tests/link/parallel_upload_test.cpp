@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "fake_port.h"
@@ -27,22 +29,28 @@ class ParallelUploadTest : public testing::Test {
             [log, failingCall]() -> TPortOpening { return std::make_unique<TFakePort>(log, failingCall); }};
   }
 
-  // A real pause that also sees how many targets pause at the same time.
-  std::function<void(int)> WatchedPause() {
+  // A real pause.
+  static void Pause(int) { std::this_thread::sleep_for(5ms); }
+
+  // A pause that lasts until another target pauses too, or 20 s have gone
+  // by; after that, each pause is over at once.
+  std::function<void(int)> MeetingPause() {
     return [this](int) {
-      const int now = ++pausing;
-      int seen = mostAtOnce.load();
-      while (now > seen && !mostAtOnce.compare_exchange_weak(seen, now)) {
-      }
-      std::this_thread::sleep_for(5ms);
+      std::unique_lock lock(mutex);
+      mostAtOnce = std::max(mostAtOnce, ++pausing);
+      met.notify_all();
+      if (!gaveUp) gaveUp = !met.wait_for(lock, 20s, [this] { return mostAtOnce >= 2; });
       --pausing;
     };
   }
 
   TUploadSteps steps;
   std::vector<std::shared_ptr<TPortLog>> logs;
-  std::atomic<int> pausing{0};
-  std::atomic<int> mostAtOnce{0};
+  std::mutex mutex;
+  std::condition_variable met;
+  int pausing = 0;
+  int mostAtOnce = 0;
+  bool gaveUp = false;
 };
 
 TEST_F(ParallelUploadTest, OneFailureEndsThatTargetAloneAndTheOthersGetTheWholeUpload) {
@@ -70,7 +78,7 @@ TEST_F(ParallelUploadTest, OneFailureEndsThatTargetAloneAndTheOthersGetTheWholeU
     inEvent = false;
   };
 
-  const std::vector<TTargetResult> results = PlayOnEveryTarget(steps, 57600, targets, WatchedPause(), events);
+  const std::vector<TTargetResult> results = PlayOnEveryTarget(steps, 57600, targets, Pause, events);
   ASSERT_EQ(results.size(), 3u);
   EXPECT_TRUE(results[0].done);
   EXPECT_EQ(logs[0]->bytes, StepsBytes(steps));
@@ -97,15 +105,14 @@ TEST_F(ParallelUploadTest, OneFailureEndsThatTargetAloneAndTheOthersGetTheWholeU
 TEST_F(ParallelUploadTest, TargetsPlayAtOnceEachWithTheWholeSteps) {
   std::vector<TUploadTarget> targets;
   for (int i = 0; i < 4; ++i) targets.push_back(Target("com" + std::to_string(i + 1)));
-  const std::vector<TTargetResult> results = PlayOnEveryTarget(steps, 9600, targets, WatchedPause());
+  const std::vector<TTargetResult> results = PlayOnEveryTarget(steps, 9600, targets, MeetingPause());
   for (std::size_t i = 0; i < targets.size(); ++i) {
     EXPECT_TRUE(results[i].done) << i;
     EXPECT_EQ(logs[i]->bytes, StepsBytes(steps)) << i;
     EXPECT_EQ(logs[i]->calls.front(), "mode 9600 mark") << i;
   }
-  // Each target makes eight pauses of 5 ms; played one after the other, no
-  // two would ever overlap.
-  EXPECT_GE(mostAtOnce.load(), 2);
+  // Played one after the other, no two targets would ever pause at once.
+  EXPECT_GE(mostAtOnce, 2);
 }
 
 }  // namespace

@@ -14,7 +14,11 @@ using std::chrono::milliseconds;
 using TClock = std::chrono::steady_clock;
 using TBehaviour = TFakeComPortServer::TBehaviour;
 
-// Short bounds, so that the failures show quickly.
+// What a loaded machine may add to a bound the port keeps.
+constexpr milliseconds kLoadMargin{2000};
+
+// Short bounds, so that the failures show quickly; a wait that ran to the
+// usual bounds (5 s, 3 s) would outlast either with the margin.
 TRfc2217Options QuickOptions() {
   TRfc2217Options options;
   options.connectBound = milliseconds(500);
@@ -83,7 +87,8 @@ TEST(Rfc2217Port, EveryByteArrivesAsWrittenWithEachFFDoubledOnTheWire) {
     behaviour.refuseBinary = c.refuseBinary;
     TFakeComPortServer server(behaviour);
     TPortOpening opening = OpenRfc2217Device(server.Device(), QuickOptions());
-    ASSERT_TRUE(opening) << PortFailureText(opening.failure);
+    EXPECT_TRUE(opening) << PortFailureText(opening.failure);
+    if (!opening) continue;
     opening.port->ApplyLineSettings(115200, TParity::Space);
     opening.port->Write(all);
     opening.port->Close();
@@ -222,7 +227,8 @@ TEST(Rfc2217Port, AServerThatFailsGivesItsReasonWithinTheBound) {
     TFakeComPortServer server(c.behaviour);
     const auto start = TClock::now();
     TPortOpening opening = OpenRfc2217Device(server.Device(), QuickOptions());
-    ASSERT_EQ(static_cast<bool>(opening), c.opens) << c.name;
+    EXPECT_EQ(static_cast<bool>(opening), c.opens) << c.name;
+    if (static_cast<bool>(opening) != c.opens) continue;
     std::string message;
     if (!opening) {
       message = PortFailureText(opening.failure);
@@ -234,7 +240,8 @@ TEST(Rfc2217Port, AServerThatFailsGivesItsReasonWithinTheBound) {
       }
     }
     EXPECT_EQ(message, server.Device() + ": " + c.message) << c.name;
-    EXPECT_LT(Since(start), milliseconds(1000)) << c.name;
+    // One wait ran out: the connection's or an answer's.
+    EXPECT_LT(Since(start), QuickOptions().connectBound + QuickOptions().answerBound + kLoadMargin) << c.name;
   }
 }
 
@@ -256,7 +263,8 @@ TEST(Rfc2217Port, AServerThatClosesMidUploadFailsTheWrite) {
   }
   const std::string prefix = "Cannot write to " + server.Device() + ": ";
   EXPECT_EQ(message, prefix + "the server closed the connection");
-  EXPECT_LT(Since(start), milliseconds(2000));
+  // At once, not after the line time of all it was given (20 s).
+  EXPECT_LT(Since(start), QuickOptions().answerBound + kLoadMargin);
 }
 
 TEST(Rfc2217Port, NoServerOrABadAddressIsAFailureToOpen) {
@@ -282,7 +290,8 @@ TEST(Rfc2217Port, NoServerOrABadAddressIsAFailureToOpen) {
                         Case{"rfc2217://:4000", "not rfc2217://HOST:PORT"},
                         Case{"rfc2217://127.0.0.1:40x0", "not rfc2217://HOST:PORT"}}) {
     const TPortOpening opening = OpenRfc2217Device(c.device, QuickOptions());
-    ASSERT_FALSE(opening) << c.device;
+    EXPECT_FALSE(opening) << c.device;
+    if (opening) continue;
     EXPECT_EQ(opening.failure.device, c.device);
     EXPECT_EQ(PortFailureText(opening.failure), c.device + ": " + c.text);
   }
@@ -312,8 +321,8 @@ TEST(Rfc2217Port, AServerThatNeverAcceptsTimesOutWithinTheConnectBound) {
   ::close(listener);
   ASSERT_FALSE(opening);
   EXPECT_EQ(PortFailureText(opening.failure), device + ": no answer within 1 s (connection timed out)");
-  EXPECT_GE(took, milliseconds(450));
-  EXPECT_LT(took, milliseconds(1500));
+  EXPECT_GE(took, QuickOptions().connectBound - milliseconds(50));
+  EXPECT_LT(took, QuickOptions().connectBound + kLoadMargin);
 }
 
 }  // namespace

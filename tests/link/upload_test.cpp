@@ -103,8 +103,11 @@ TEST_F(UploadTest, ClockHeaderCountsWeekdaysFromMondayAndKeepsTwoYearDigits) {
     SCOPED_TRACE(c.clock.year * 10000 + c.clock.month * 100 + c.clock.day);
     log = std::make_shared<TPortLog>();
     readings = {c.clock};
-    ASSERT_EQ(Upload(), TUploadStatus::Done);
-    EXPECT_EQ(HeaderSent(), c.header);
+    const TUploadStatus status = Upload();
+    EXPECT_EQ(status, TUploadStatus::Done);
+    if (status == TUploadStatus::Done) {
+      EXPECT_EQ(HeaderSent(), c.header);
+    }
   }
 }
 

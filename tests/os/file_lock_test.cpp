@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -22,6 +23,9 @@ using std::chrono::milliseconds;
 namespace {
 
 using FileLockTest = LockTestDir;
+
+// What a loaded machine may add to a wait's end.
+constexpr milliseconds kLoadMargin{2000};
 
 // The message of a lock not had within `wait`, and how long it took to come.
 std::optional<std::string> TimeoutOf(const std::string& path, milliseconds wait, milliseconds* took) {
@@ -54,7 +58,7 @@ TEST_F(FileLockTest, AHeldLockKeepsOthersOutForTheWaitAndNoLonger) {
     milliseconds took{};
     EXPECT_EQ(TimeoutOf("zhiban.ini", c.wait, &took), c.message);
     EXPECT_GE(took, c.wait);
-    EXPECT_LT(took, c.wait + milliseconds(2000));
+    EXPECT_LT(took, c.wait + kLoadMargin);
   }
 
   // A save replaces the file with a new one: the lock stays where it was.
@@ -80,17 +84,20 @@ TEST_F(FileLockTest, AWaitingWriterGetsTheLockWhenItIsReleased) {
   auto held = LockFileForUpdate("zhiban.ini", milliseconds(0));
   std::unique_ptr<TFileLock> next;
   const auto start = std::chrono::steady_clock::now();
+  std::atomic<std::chrono::steady_clock::time_point> released{};
   // Released by a thread of its own a little after the wait began.
   std::thread releaser([&] {
     std::this_thread::sleep_for(milliseconds(100));
     held.reset();
+    released = std::chrono::steady_clock::now();
   });
   next = LockFileForUpdate("zhiban.ini", milliseconds(5000));
-  const auto took = std::chrono::steady_clock::now() - start;
+  const auto had = std::chrono::steady_clock::now();
   releaser.join();
   EXPECT_TRUE(next);
-  EXPECT_GE(took, milliseconds(100));
-  EXPECT_LT(took, milliseconds(2000));
+  EXPECT_GE(had - start, milliseconds(100));
+  // From the release, not from the wait's start: well before the wait would end.
+  EXPECT_LT(had - released.load(), kLoadMargin);
 }
 
 }  // namespace

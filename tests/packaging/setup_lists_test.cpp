@@ -51,7 +51,7 @@ TEST(SetupListsTest, EachPurposeHoldsThoseItBuildsOn) {
   for (const auto& c : kCases) {
     const std::set<std::string> bigger = Purpose(c.purpose);
     const std::set<std::string> smaller = Purpose(c.builds_on);
-    ASSERT_FALSE(smaller.empty()) << c.builds_on;
+    EXPECT_FALSE(smaller.empty()) << c.builds_on;
     for (const std::string& p : smaller) EXPECT_TRUE(bigger.count(p)) << c.purpose << " lacks " << p;
   }
 }

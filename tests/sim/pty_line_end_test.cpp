@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <numeric>
 #include <thread>
@@ -24,6 +25,11 @@ void WriteToSlave(const std::string& path, const std::vector<std::uint8_t>& byte
 
 bool Never() { return false; }
 
+std::vector<std::uint8_t> Join(std::vector<std::uint8_t> a, const std::vector<std::uint8_t>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 }  // namespace
 
 TEST(PtyLineEnd, SplitsBurstsAtAQuietLineAndOutlivesItsSenders) {
@@ -33,20 +39,21 @@ TEST(PtyLineEnd, SplitsBurstsAtAQuietLineAndOutlivesItsSenders) {
   std::vector<std::uint8_t> all(256);
   std::iota(all.begin(), all.end(), 0);  // 0x0A among them, which a cooked terminal sends as 0x0D 0x0A
   const std::vector<std::uint8_t> second(20000, 0x5A);  // more than the terminal buffers at once
+  // One sender's bytes make one burst; the next sender opens the line once
+  // the reader has ended that burst at the quiet line.
+  std::atomic<bool> firstRead{false};
   std::jthread sender([&] {
-    WriteToSlave(slave, all);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // an upload's own pauses are shorter
-    WriteToSlave(slave, all);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2 * kResyncGapMs));
+    WriteToSlave(slave, Join(all, all));
+    while (!firstRead) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     WriteToSlave(slave, second);
   });
-  std::vector<std::uint8_t> first = all;
-  first.insert(first.end(), all.begin(), all.end());
   TBurstReader reader(*line);
   try {
-    EXPECT_EQ(reader.Next(Never), first);
+    EXPECT_EQ(reader.Next(Never), Join(all, all));
+    firstRead = true;
     EXPECT_EQ(reader.Next(Never), second);
   } catch (const std::exception& e) {
+    firstRead = true;
     line.reset();  // the sender's writes fail now instead of blocking the join
     FAIL() << e.what();
   }

@@ -86,7 +86,7 @@ TEST(DecodeUpload, NamesWhatIsWrongWithAMalformedUpload) {
     const std::string where = "size " + std::to_string(c.size) + " byte " + std::to_string(c.at);
     const TUploadDecoding decoding = DecodeUpload(bytes);
     EXPECT_EQ(decoding.fault, c.fault) << where;
-    ASSERT_EQ(decoding.upload.has_value(), *c.fault == '\0') << where;
+    EXPECT_EQ(decoding.upload.has_value(), *c.fault == '\0') << where;
     if (!decoding.upload) continue;
     EXPECT_TRUE(std::equal(decoding.upload->clock.begin(), decoding.upload->clock.end(), bytes.begin() + 1))
         << where;

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -37,6 +38,10 @@ struct TFakeComPortBehaviour {
   enum class TLineState { Ignored, Taken, Told };
   TLineState lineState = TLineState::Ignored;
   std::chrono::milliseconds emptyAfter{0};
+  // Reads a byte at a time, so that each event's time is when its own
+  // bytes arrived (a read of several takes the time of the last); slow, for
+  // short exchanges.
+  bool stampEachByte = false;
 };
 
 // A Telnet COM Port Control server (RFC 2217) on 127.0.0.1, in a thread of
@@ -48,7 +53,8 @@ class TFakeComPortServer {
 
   // One thing the client did, in order: "set 3 4" (SET-PARITY mark),
   // "data N" (N data bytes in a row), "WILL 44", "DO 0"; and "told empty"
-  // when the server told its transmitter empty.
+  // when the server told its transmitter empty. at: when the bytes that
+  // completed it reached the server's machine.
   struct TEvent {
     std::string what;
     std::chrono::steady_clock::time_point at;
@@ -95,6 +101,11 @@ class TFakeComPortServer {
     std::lock_guard lock(mutex_);
     return data_;
   }
+  // The data bytes come so far, without waiting for the end.
+  std::size_t DataSize() {
+    std::lock_guard lock(mutex_);
+    return data_.size();
+  }
 
  private:
   void WaitForEnd() {
@@ -107,6 +118,8 @@ class TFakeComPortServer {
     }
     if (!stop_) {
       client_ = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+      const int on = 1;
+      if (client_ >= 0) ::setsockopt(client_, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
       if (client_ >= 0) Talk();
       if (client_ >= 0) ::close(client_);
     }
@@ -124,13 +137,13 @@ class TFakeComPortServer {
       }
       if (std::chrono::steady_clock::now() >= emptyAt) {
         Send({255, 250, 44, 106, 0x60, 255, 240});  // NOTIFY-LINESTATE: both transmit registers empty
-        Record("told empty");
+        Record("told empty", std::chrono::steady_clock::now());
         emptyAt = kNever;
       }
       pollfd p{client_, POLLIN, 0};
       if (::poll(&p, 1, 10) != 1) continue;
       std::uint8_t buf[4096];
-      const ssize_t n = ::recv(client_, buf, sizeof buf, 0);
+      const ssize_t n = Receive(buf, behaviour_.stampEachByte ? 1 : sizeof buf);
       if (n <= 0) return;
       const std::size_t dataBefore = DataSize();
       for (ssize_t i = 0; i < n; ++i) {
@@ -141,6 +154,29 @@ class TFakeComPortServer {
       if (behaviour_.lineState == TBehaviour::TLineState::Told && DataSize() > dataBefore)
         emptyAt = std::chrono::steady_clock::now() + behaviour_.emptyAfter;
     }
+  }
+
+  // What the client sent, and in arrived_ when the kernel received its last
+  // part: the thread may read it late on a loaded machine.
+  ssize_t Receive(std::uint8_t* buf, std::size_t size) {
+    iovec v{buf, size};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
+    msghdr m{};
+    m.msg_iov = &v;
+    m.msg_iovlen = 1;
+    m.msg_control = control;
+    m.msg_controllen = sizeof control;
+    const ssize_t n = ::recvmsg(client_, &m, 0);
+    arrived_ = std::chrono::steady_clock::now();
+    for (cmsghdr* c = CMSG_FIRSTHDR(&m); n > 0 && c != nullptr; c = CMSG_NXTHDR(&m, c)) {
+      if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_TIMESTAMPNS) continue;
+      timespec t{};
+      std::memcpy(&t, CMSG_DATA(c), sizeof t);
+      arrived_ = std::chrono::steady_clock::time_point(
+          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+              std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec) + steadyFromSystem_));
+    }
+    return n;
   }
 
   // Reads one byte of the client's stream; a value when the server has just
@@ -222,11 +258,6 @@ class TFakeComPortServer {
     return value;
   }
 
-  std::size_t DataSize() {
-    std::lock_guard lock(mutex_);
-    return data_.size();
-  }
-
   void AddData(std::uint8_t b) {
     std::lock_guard lock(mutex_);
     data_.push_back(b);
@@ -234,12 +265,13 @@ class TFakeComPortServer {
       events_.back().what = "data " + std::to_string(std::stoul(events_.back().what.substr(5)) + 1);
       return;
     }
-    events_.push_back({"data 1", std::chrono::steady_clock::now()});
+    events_.push_back({"data 1", arrived_});
   }
 
-  void Record(std::string what) {
+  // What the client did, at arrived_; what the server did itself, at `at`.
+  void Record(std::string what, std::optional<std::chrono::steady_clock::time_point> at = std::nullopt) {
     std::lock_guard lock(mutex_);
-    events_.push_back({std::move(what), std::chrono::steady_clock::now()});
+    events_.push_back({std::move(what), at.value_or(arrived_)});
   }
 
   void Send(const std::vector<std::uint8_t>& bytes) {
@@ -261,4 +293,9 @@ class TFakeComPortServer {
   std::mutex mutex_;
   std::vector<TEvent> events_;
   std::vector<std::uint8_t> data_;
+  std::chrono::steady_clock::time_point arrived_;
+  // The steady clock's reading less the system clock's, taken once, so that
+  // the kernel's stamps are on the steady clock and their gaps exact.
+  const std::chrono::nanoseconds steadyFromSystem_ = std::chrono::steady_clock::now().time_since_epoch() -
+                                                     std::chrono::system_clock::now().time_since_epoch();
 };

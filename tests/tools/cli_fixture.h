@@ -7,13 +7,15 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
 #include <thread>
+
+#include "child_process.h"
+#include "upload_size.h"
 
 // Reads a pseudo-terminal's master until `limit` bytes came, `fd` gives no
 // more for `quietMs` or the far end has closed (EIO).
@@ -28,21 +30,6 @@ inline std::string Drain(int fd, int quietMs, std::size_t limit = std::string::n
     got.append(chunk, static_cast<std::size_t>(n));
   }
   return got;
-}
-
-// The exit status of child `pid` once it has ended (and `pid` then -1), -1
-// when a signal ended it, -2 when it has not ended within `bound`.
-inline int ExitStatusWithin(pid_t& pid, std::chrono::milliseconds bound) {
-  const auto deadline = std::chrono::steady_clock::now() + bound;
-  for (;;) {
-    int raw = 0;
-    if (::waitpid(pid, &raw, WNOHANG) == pid) {
-      pid = -1;
-      return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    }
-    if (std::chrono::steady_clock::now() >= deadline) return -2;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
 }
 
 // Runs orvessa-cli as a user does, in a fresh working directory of its own.
@@ -76,14 +63,39 @@ class CliTest : public testing::Test {
 
   // The same after the shell commands `before` (a ulimit, say), with
   // standard output going to `stdoutTo` (the run's `out` is then empty).
+  // A run that names no device to send to is refused, not run: it would
+  // reach the machine's own ports. One that has not ended within
+  // kRunBound is killed and fails the test.
   TRun RunIn(const std::string& before, const std::string& args,
              const std::string& stdoutTo = "stdout.txt") const {
+    if (!NamesItsDevice(args)) {
+      ADD_FAILURE() << "orvessa-cli " << args << ": a send in a test names its --device";
+      return {-3, "", ""};
+    }
     std::filesystem::remove(dir_ / "stdout.txt");
     const std::string command = "cd '" + dir_.string() + "' && " + before + " '" ORVESSA_CLI "' " + args +
                                 " >'" + stdoutTo + "' 2>stderr.txt";
-    const int raw = std::system(("(" + command + ")").c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp("stdout.txt"), Slurp("stderr.txt")};
+    TChild shell({"/bin/sh", "-c", "(" + command + ")"});
+    const int status = shell.WaitWithin(kRunBound);
+    if (status == -2)
+      ADD_FAILURE() << "orvessa-cli " << args << " still runs after " << kRunBound.count() << " s";
+    return {status, Slurp("stdout.txt"), Slurp("stderr.txt")};
   }
+
+  // Whether a send's arguments, or the options file they name, give a
+  // --device (or ask for help only).
+  bool NamesItsDevice(const std::string& args) const {
+    if (!args.starts_with("send ") && args != "send") return true;
+    if (args.find("--device") != std::string::npos || args.find("--help") != std::string::npos) return true;
+    const std::size_t options = args.find("--options ");
+    if (options == std::string::npos) return false;
+    std::string file = args.substr(options + 10);
+    file = file.substr(0, file.find(' '));
+    return Slurp(file).find("--device") != std::string::npos;
+  }
+
+  // Far beyond any run's time, well within the test's own time-out.
+  static constexpr std::chrono::seconds kRunBound{40};
 
   std::set<std::string> Entries() const {
     std::set<std::string> names;

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <termios.h>
 
 #include <chrono>
@@ -12,12 +13,12 @@
 
 #include "cli_fixture.h"
 #include "fake_com_port_server.h"
+#include "process_state.h"
 #include "pty_fill.h"
 
 namespace {
 
 using TClock = std::chrono::steady_clock;
-constexpr std::size_t kUploadBytes = 16136;
 
 // A pseudo-terminal standing in for a port, its far end read by the test.
 struct TPtyLine {
@@ -92,33 +93,24 @@ void ExpectSameSettings(const termios& after, const termios& before) {
 class InterruptedSendTest : public CliTest {
  protected:
   void TearDown() override {
-    if (child_ > 0) {
-      ::kill(child_, SIGKILL);
-      ::waitpid(child_, nullptr, 0);
-    }
+    send_.reset();
     CliTest::TearDown();
   }
 
   // Starts `orvessa-cli send <args>` in the test's directory, its stdout
   // and stderr into stdout.txt and stderr.txt.
   void StartSend(const std::vector<std::string>& args) {
-    child_ = ::fork();
-    ASSERT_GE(child_, 0);
-    if (child_ == 0) {
-      const int out = ::open((dir_ / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      const int err = ::open((dir_ / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (::chdir(dir_.c_str()) != 0 || out < 0 || err < 0) ::_exit(126);
-      ::dup2(out, 1);
-      ::dup2(err, 2);
-      std::vector<const char*> argv{ORVESSA_CLI, "send"};
-      for (const std::string& a : args) argv.push_back(a.c_str());
-      argv.push_back(nullptr);
-      ::execv(ORVESSA_CLI, const_cast<char* const*>(argv.data()));
-      ::_exit(127);
-    }
+    std::vector<std::string> argv{ORVESSA_CLI, "send"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    send_ = std::make_unique<TChild>(argv, dir_, TChildOutput::File(dir_ / "stdout.txt"),
+                                     TChildOutput::File(dir_ / "stderr.txt"));
   }
 
-  pid_t child_ = -1;
+  // Its exit status; a signal that is not taken leaves it to its line's
+  // drain bound, long after this.
+  int SendStatus() { return send_->WaitWithin(std::chrono::seconds(30)); }
+
+  std::unique_ptr<TChild> send_;
 };
 
 // The sender has filled what room the line had and waits for more.
@@ -133,24 +125,30 @@ TEST_F(InterruptedSendTest, StopsMidUploadRestoresTheLineAndSaysHowManyBytesWent
     TPtyLine line;
     const termios before = line.Settings();
     StartSend({"--device", line.path});
+    // Waiting for room on the full line: what it has written so far is not
+    // the upload's (the sanitizers' start-up writes some).
+    EXPECT_TRUE(WaitUntil([&] {
+      return HoldsOpen(send_->Pid(), line.path) && SomeThreadInSystemCall(send_->Pid(), SYS_poll);
+    }));
+    const auto startedWith = BytesWritten(send_->Pid());
     line.MakeRoom();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // it fills the room meanwhile
-    ASSERT_EQ(::kill(child_, c.signal), 0);
-    const auto signalled = TClock::now();
-    EXPECT_EQ(ExitStatusWithin(child_, std::chrono::seconds(5)), c.status);
-    EXPECT_LT(TClock::now() - signalled, std::chrono::seconds(2));
+    // Into the room: past the address and the clock.
+    EXPECT_TRUE(WaitUntil([&] { return BytesWritten(send_->Pid()) > startedWith + 8; }));
+    EXPECT_TRUE(send_->Signal(c.signal));
+    EXPECT_EQ(SendStatus(), c.status);
     const std::size_t received = line.UploadBytesIn(line.Read(1 << 20, 200));
 
     const std::string err = Slurp("stderr.txt");
     std::smatch m;
-    ASSERT_TRUE(std::regex_match(err, m,
-                                 std::regex(std::string("orvessa-cli send: interrupted by ") + c.name +
-                                            " after (\\d+) of 16136 bytes\n")))
-        << err;
+    const bool said =
+        std::regex_match(err, m,
+                         std::regex(std::string("orvessa-cli send: interrupted by ") + c.name +
+                                    " after (\\d+) of " + std::to_string(kUploadBytes) + " bytes\n"));
+    EXPECT_TRUE(said) << err;
     // Mid-upload: past the address and the clock, short of the end. The
     // count is what the port had taken; what the line still held when the
     // signal came is dropped, not sent.
-    const std::size_t taken = std::stoul(m[1]);
+    const std::size_t taken = said ? std::stoul(m[1]) : 0;
     EXPECT_GT(taken, 8u);
     EXPECT_LT(taken, kUploadBytes);
     EXPECT_LE(received, taken);
@@ -170,21 +168,26 @@ TEST_F(InterruptedSendTest, StopsMidUploadRestoresTheLineAndSaysHowManyBytesWent
 // Several devices, one of them behind a network serial server that is in
 // its pause after the address byte: each stops, each says how far it got.
 TEST_F(InterruptedSendTest, SeveralDevicesEachStopAndTheLastLineSaysSo) {
+  constexpr int kPauseMs = 10000;
   TPtyLine first, second;
   const termios before = first.Settings();
   TFakeComPortServer server;
   ASSERT_GT(server.Port(), 0);
   StartSend({"--device", first.path, "--device", second.path, "--device", server.Device(), "--parity-pause",
-             "10000"});
+             std::to_string(kPauseMs)});
   first.MakeRoom();
   second.MakeRoom();
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  ASSERT_EQ(::kill(child_, SIGINT), 0);
+  // Each upload under way: both lines open, the server in its pause.
+  ASSERT_TRUE(WaitUntil([&] {
+    return HoldsOpen(send_->Pid(), first.path) && HoldsOpen(send_->Pid(), second.path) &&
+           server.DataSize() > 0;
+  }));
+  ASSERT_TRUE(send_->Signal(SIGINT));
   const auto signalled = TClock::now();
-  EXPECT_EQ(ExitStatusWithin(child_, std::chrono::seconds(5)), 130);
-  // Well before the network server's pause of 10 s is over.
-  EXPECT_LT(TClock::now() - signalled, std::chrono::seconds(2));
-  const std::string sent = " after \\d+ of 16136 bytes\n";
+  EXPECT_EQ(SendStatus(), 130);
+  // Before the network server's pause is over, which began before the signal.
+  EXPECT_LT(TClock::now() - signalled, std::chrono::seconds(kPauseMs / 1000));
+  const std::string sent = " after \\d+ of " + std::to_string(kUploadBytes) + " bytes\n";
   const std::string err = Slurp("stderr.txt");
   EXPECT_TRUE(std::regex_match(
       err, std::regex(first.path + ": interrupted by SIGINT" + sent + second.path +

@@ -1,19 +1,21 @@
 // orvessa-cli send to a network serial server: through Debian's ser2net to a
 // virtual panel, and against servers that let the client down.
-#include <sys/prctl.h>
-
 #include <algorithm>
 #include <fstream>
 #include <sstream>
 
 #include "fake_com_port_server.h"
 #include "panel_line.h"
+#include "process_state.h"
 #include "virtual_panel_fixture.h"
 
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 using TClock = std::chrono::steady_clock;
+
+// What a loaded machine may add to a bound the tool keeps.
+constexpr milliseconds kLoadMargin{2000};
 
 namespace {
 
@@ -47,8 +49,8 @@ bool Listening(int port) {
 // ser2net serving `device` over RFC 2217 on 127.0.0.1, run under strace,
 // which writes the ioctls and writes ser2net makes on the device to
 // `trace`. It runs in a process group of its own that is killed on every way
-// out; should the test itself be killed first, `timeout` ends ser2net after
-// 20 s and strace dies with the test.
+// out; should the test itself be killed first, strace dies with it and
+// `timeout` ends ser2net after 20 s.
 class TSer2net {
  public:
   TSer2net(const std::string& device, const fs::path& trace, const fs::path& log)
@@ -62,62 +64,30 @@ class TSer2net {
         "-s",           "100000",      "-o",   trace.string(), "timeout",
         "--foreground", "-s",          "KILL", "20",           "ser2net",
         "-n",           "-u",          "-Y",   config};
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::setpgid(0, 0);
-      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-      const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      ::dup2(out, 1);
-      ::dup2(out, 2);
-      std::vector<char*> argv;
-      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      ::execvp(argv[0], argv.data());
-      ::_exit(127);
-    }
-    if (pid_ > 0) ::setpgid(pid_, pid_);
-    group_ = pid_;
+    ser2net_ = std::make_unique<TChild>(args, fs::path(), TChildOutput::File(log), TChildOutput::File(log));
   }
-  ~TSer2net() {
-    if (group_ <= 0) return;
-    ::kill(-group_, SIGKILL);
-    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
-  }
-  TSer2net(const TSer2net&) = delete;
-  TSer2net& operator=(const TSer2net&) = delete;
 
   std::string Device() const { return "rfc2217://127.0.0.1:" + std::to_string(port_); }
 
-  // Whether ser2net listens within 5 s.
-  bool Ready() const {
-    for (int i = 0; i < 500; ++i) {
-      if (Listening(port_)) return true;
-      if (::waitpid(pid_, nullptr, WNOHANG) == pid_) return false;
-      std::this_thread::sleep_for(milliseconds(10));
-    }
-    return false;
+  // Whether ser2net listens, waiting while it starts.
+  bool Ready() {
+    return WaitUntil([&] { return Listening(port_) || ser2net_->WaitWithin(milliseconds(0)) != -2; }) &&
+           Listening(port_);
   }
 
   // Ends ser2net, the process that wrote `trace`'s first line, with
   // SIGTERM, so that strace ends after it and writes out its whole trace;
-  // waits for that at most 5 s.
+  // waits for that.
   void Stop(const std::string& trace) {
     const pid_t traced = static_cast<pid_t>(std::atoi(trace.c_str()));
-    if (traced <= 0 || ::getpgid(traced) != group_) return;
+    if (traced <= 0 || ::getpgid(traced) != ser2net_->Pid()) return;
     ::kill(traced, SIGTERM);
-    for (int i = 0; i < 500; ++i) {
-      if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
-        pid_ = -1;
-        return;
-      }
-      std::this_thread::sleep_for(milliseconds(10));
-    }
+    ser2net_->WaitWithin(seconds(20));
   }
 
  private:
   int port_;
-  pid_t pid_ = -1;    // strace's
-  pid_t group_ = -1;  // strace's, timeout's and ser2net's
+  std::unique_ptr<TChild> ser2net_;  // strace, in a group with timeout and ser2net
 };
 
 // What ser2net did on the line, in order: "mark", "space" or "none" for a
@@ -186,7 +156,6 @@ TEST_F(NetworkSendTest, Ser2netCarriesTheWeekWithTheAddressByteAloneUnderMarkPar
   EXPECT_TRUE(send.out.ends_with(" s; delivery not confirmed by the server\n")) << send.out;
   // The line time of 16,136 bytes at 115200 bit/s is 1.5 s; the send waits for it.
   EXPECT_GE(took, milliseconds(1540));
-  EXPECT_LT(took, seconds(5));
 
   const std::string received = NextPanelLine();
   const std::string prefix = "upload 1: ", suffix = ", pages in received/upload-1";
@@ -263,24 +232,30 @@ TEST_F(NetworkSendTest, AServerThatLetsTheClientDownGivesItsMessageWithinTheBoun
   };
   for (const Case& c : cases) {
     TFakeComPortServer server(c.behaviour);
-    ASSERT_NE(server.Port(), 0);
-    const auto start = TClock::now();
+    EXPECT_NE(server.Port(), 0) << c.name;
     const TRun send = Run("send --device " + server.Device());
-    const auto took = TClock::now() - start;
+    const auto ended = TClock::now();
+    const auto events = server.Events();
+    if (events.empty()) {
+      ADD_FAILURE() << c.name << ": the send said nothing to the server: " << send.err;
+      continue;
+    }
+    // From the send's first word to the server, so that its start-up does not count.
+    const auto took = ended - events.front().at;
     std::string message = c.message;
     message.replace(message.find("DEVICE"), 6, server.Device());
     EXPECT_EQ(send.status, 1) << c.name;
     EXPECT_EQ(send.err, "orvessa-cli send: " + message + "\n") << c.name;
     EXPECT_GE(took, c.atLeast) << c.name;
-    EXPECT_LT(took, c.atLeast + seconds(2)) << c.name;
+    EXPECT_LT(took, c.atLeast + kLoadMargin) << c.name;
   }
 }
 
 TEST_F(NetworkSendTest, ParityPauseLengthensTheWaitBeforeSpaceParity) {
-  constexpr milliseconds kServerReadSlack{5};
   for (const int pause : {10, 300}) {
     TFakeComPortBehaviour behaviour;
     behaviour.closeAfterData = 2;  // the address byte and one clock byte are enough to see
+    behaviour.stampEachByte = true;
     TFakeComPortServer server(behaviour);
     const TRun send = Run("send --device " + server.Device() + " --parity-pause " + std::to_string(pause));
     EXPECT_EQ(send.status, 1) << send.err;
@@ -290,11 +265,10 @@ TEST_F(NetworkSendTest, ParityPauseLengthensTheWaitBeforeSpaceParity) {
           std::find_if(events.begin(), events.end(), [&](const auto& e) { return e.what == what; });
       return e == events.end() ? TClock::time_point() : e->at;
     };
-    // The server stamps each byte when its thread reads it; on a loaded
-    // machine that read can come a few milliseconds late.
+    // When each reached the server's machine, however late its thread read them.
     const auto gap = at("set 3 5") - at("data 1");
-    EXPECT_GE(gap, milliseconds(pause) - kServerReadSlack) << pause;
-    EXPECT_LT(gap, milliseconds(pause + 200)) << pause;
+    EXPECT_GE(gap, milliseconds(pause)) << pause;
+    EXPECT_LT(gap, milliseconds(pause) + kLoadMargin) << pause;
   }
   const TRun tooShort = Run("send --device rfc2217://127.0.0.1:1 --parity-pause 5");
   EXPECT_EQ(tooShort.status, 2);

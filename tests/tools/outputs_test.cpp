@@ -15,7 +15,7 @@ class OutputsTest : public CliTest {
     CliTest::SetUp();
     ASSERT_EQ(Run(std::string("stream ") + kAt + " --out expected.bin").status, 0);
     expected_ = Slurp("expected.bin");
-    ASSERT_EQ(expected_.size(), 16136u);
+    ASSERT_EQ(expected_.size(), kUploadBytes);
   }
 
   static constexpr const char* kAt = "--at '2026-12-22 09:05:07'";

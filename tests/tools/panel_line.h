@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-inline constexpr std::size_t kUploadBytes = 16136;
+#include "upload_size.h"
 
 // A pseudo-terminal standing in for a panel: what arrives is read as it
 // comes, until an upload's worth or `quietMs` of quiet.

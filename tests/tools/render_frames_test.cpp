@@ -53,9 +53,10 @@ TEST_F(RenderFramesTest, RenderWritesAPngOfTheRequestedSize) {
                        Case{"--scale 4", (7 * 128 + 6 * 2) * 4, 576}, Case{"--scale 9", 8172, 1296},
                        Case{"--day 7 --scale 2", 256, 288}, Case{"--day 1 --scale 56", 7168, 8064}}) {
     const TRun run = Run(std::string("render --at '2026-12-22 09:05:07' ") + c.args + " --out p.png");
-    ASSERT_EQ(run.status, 0) << c.args << ": " << run.err;
+    EXPECT_EQ(run.status, 0) << c.args << ": " << run.err;
     const std::string png = Slurp("p.png");
-    ASSERT_GT(png.size(), 24u) << c.args;
+    EXPECT_GT(png.size(), 24u) << c.args;
+    if (png.size() <= 24) continue;
     EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n") << c.args;
     EXPECT_EQ(BigEndian32(png, 16), c.width) << c.args;
     EXPECT_EQ(BigEndian32(png, 20), c.height) << c.args;

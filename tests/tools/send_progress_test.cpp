@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr std::size_t kUploadBytes = 16136;
-
 class SendProgressTest : public CliTest {
  protected:
   void SetUp() override {
@@ -38,19 +36,11 @@ class SendProgressTest : public CliTest {
     EXPECT_EQ(::openpty(&errMaster, &errSlave, nullptr, nullptr, &size), 0);
     std::string line;
     std::thread reader([&] { line = Drain(deviceMaster_, 5000, kUploadBytes); });
-    const pid_t child = ::fork();
-    if (child == 0) {
-      if (::chdir(dir_.c_str()) != 0) ::_exit(126);
-      ::dup2(errSlave, 2);
-      const std::string command = "'" ORVESSA_CLI "' send --device " + device_ + extra + " >stdout.txt";
-      ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
+    TChild send({"/bin/sh", "-c", "exec '" ORVESSA_CLI "' send --device " + device_ + extra + " >stdout.txt"},
+                dir_, {}, TChildOutput::Fd(errSlave));
     ::close(errSlave);
     const std::string shown = Drain(errMaster, 10000);
-    int raw = 0;
-    ::waitpid(child, &raw, 0);
-    *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    *status = send.Wait();
     reader.join();
     ::close(errMaster);
     return {line, shown};

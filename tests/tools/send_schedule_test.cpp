@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 
 #include <chrono>
 #include <ctime>
@@ -13,11 +14,10 @@
 
 #include "calendar_days.h"
 #include "cli_fixture.h"
+#include "process_state.h"
 #include "fake_com_port_server.h"
 
 namespace {
-
-constexpr std::size_t kUploadBytes = 16136;
 
 class SendScheduleTest : public CliTest {
  protected:
@@ -28,33 +28,17 @@ class SendScheduleTest : public CliTest {
     device_ = name;
   }
   void TearDown() override {
-    for (const pid_t child : children_) {
-      ::kill(child, SIGKILL);
-      ::waitpid(child, nullptr, 0);
-    }
+    children_.clear();
     ::close(master_);
     ::close(slave_);
     CliTest::TearDown();
   }
 
   // Starts orvessa-cli in the test's directory, its output in `name`.out and `name`.err.
-  pid_t Start(const std::string& args, const std::string& name) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-      if (::chdir(dir_.c_str()) != 0) ::_exit(126);
-      const std::string command = "exec '" ORVESSA_CLI "' " + args + " >" + name + ".out 2>" + name + ".err";
-      ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    children_.push_back(child);
-    return child;
-  }
-
-  int Status(pid_t child) {
-    int raw = 0;
-    ::waitpid(child, &raw, 0);
-    std::erase(children_, child);
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  TChild& Start(const std::string& args, const std::string& name) {
+    return *children_.emplace_back(std::make_unique<TChild>(
+        std::vector<std::string>{"/bin/sh", "-c", "exec '" ORVESSA_CLI "' " + args}, dir_,
+        TChildOutput::File(dir_ / (name + ".out")), TChildOutput::File(dir_ / (name + ".err"))));
   }
 
   // Waits up to 10 s for `name` to hold `text`.
@@ -72,22 +56,22 @@ class SendScheduleTest : public CliTest {
   int master_ = -1;
   int slave_ = -1;
   std::string device_;
-  std::vector<pid_t> children_;
+  std::vector<std::unique_ptr<TChild>> children_;
 };
 
 TEST_F(SendScheduleTest, SendThatFindsThePortHeldWaitsAndBothUploadsArriveWhole) {
   // The first holds the port until the line has taken its upload: nothing
   // reads the line yet, so its drain waits.
-  const pid_t first = Start("send --quiet --device " + device_, "first");
+  TChild& first = Start("send --quiet --device " + device_, "first");
   pollfd p{master_, POLLIN, 0};
   ASSERT_EQ(::poll(&p, 1, 10000), 1);
-  const pid_t second = Start("send --log --device " + device_, "second");
+  TChild& second = Start("send --log --device " + device_, "second");
   ASSERT_TRUE(Says("second.err", device_ + ": held by another program; waiting up to 10 s\n"))
       << Slurp("second.err");
 
   const std::string line = Receive(2 * kUploadBytes);
-  EXPECT_EQ(Status(first), 0) << Slurp("first.err");
-  EXPECT_EQ(Status(second), 0) << Slurp("second.err");
+  EXPECT_EQ(first.Wait(), 0) << Slurp("first.err");
+  EXPECT_EQ(second.Wait(), 0) << Slurp("second.err");
   ASSERT_EQ(line.size(), 2 * kUploadBytes);
   // One after the other, each whole: both decode, the first has all its bytes.
   WriteFile("one.bin", line.substr(0, kUploadBytes));
@@ -108,7 +92,7 @@ TEST_F(SendScheduleTest, PortHeldBeyondTheWaitIsAComError) {
     SCOPED_TRACE(wait);
     const std::string name = "wait" + std::to_string(wait);
     const auto start = std::chrono::steady_clock::now();
-    const pid_t send = Start("send --wait " + std::to_string(wait) + " --device " + device_, name);
+    TChild& send = Start("send --wait " + std::to_string(wait) + " --device " + device_, name);
     const std::string waiting =
         "orvessa-cli send: " + device_ + ": held by another program; waiting up to 1 s\n";
     // The wait is bounded from the moment the send says it waits, not from its start-up.
@@ -116,7 +100,7 @@ TEST_F(SendScheduleTest, PortHeldBeyondTheWaitIsAComError) {
       ASSERT_TRUE(Says(name + ".err", waiting)) << Slurp(name + ".err");
     }
     const auto said = std::chrono::steady_clock::now();
-    EXPECT_EQ(Status(send), 1);
+    EXPECT_EQ(send.Wait(), 1);
     const auto end = std::chrono::steady_clock::now();
     EXPECT_EQ(Slurp(name + ".err"), (wait > 0 ? waiting : "") + "orvessa-cli send: Com error: " + device_ +
                                         ": held by another program\n");
@@ -151,15 +135,17 @@ TEST_F(SendScheduleTest, OptionsFromAFileComeBeforeTheCommandLinesAndNeverPassAS
       {"--device \"$(touch ran)\"", "", 1, "Com error: $(touch ran): No such file or directory"},
       {"--device 'unclosed\n", "", 2, "send.conf line 1: a single quote is never closed"},
       {"--device /dev/null", "--device /dev/null", 2, "--device /dev/null given twice"},
-      // A word's fault names its line.
-      {"--log\n--wait 9999", "", 2, "send.conf line 2: --wait must be a number from 0 to 600, not '9999'"},
-      {"# a comment\n\n--bogus", "", 2, "send.conf line 3: unknown option --bogus"},
-      {"--log\n--quiet stray\n", "", 2, "send.conf line 2: unexpected argument 'stray'"},
-      {"--quiet\n--wait", "", 2, "send.conf line 2: option --wait needs a value"},
-      {"--log\n--wait 5", "--wait 6", 2, "send.conf line 2: option --wait given twice"},
-      {"--help", "", 2, "send.conf: --help is no option to keep in a file"},
+      // A word's fault names its line. A send that got past its words would
+      // go to a path that is no port.
+      {"--log\n--wait 9999", "--device not-a-port", 2,
+       "send.conf line 2: --wait must be a number from 0 to 600, not '9999'"},
+      {"# a comment\n\n--bogus", "--device not-a-port", 2, "send.conf line 3: unknown option --bogus"},
+      {"--log\n--quiet stray\n", "--device not-a-port", 2, "send.conf line 2: unexpected argument 'stray'"},
+      {"--quiet\n--wait", "--device not-a-port", 2, "send.conf line 2: option --wait needs a value"},
+      {"--log\n--wait 5", "--wait 6 --device not-a-port", 2, "send.conf line 2: option --wait given twice"},
+      {"--help", "--device not-a-port", 2, "send.conf: --help is no option to keep in a file"},
       // The command line's own faults are its own.
-      {"--log", "--bogus", 2, "unknown option --bogus"},
+      {"--log", "--bogus --device not-a-port", 2, "unknown option --bogus"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.conf);
@@ -249,13 +235,19 @@ TEST_F(SendScheduleTest, SendOfARotaKeepsTheWeekSentInZhibanIniAndChangesNothing
   // writer holds it, the send waits with zhiban.ini as it was.
   const int lock = ::open((dir_ / "zhiban.ini.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   ASSERT_EQ(::flock(lock, LOCK_EX), 0);
-  const pid_t send = Start("send --rota rota.csv --log --device " + device_, "send");
+  TChild& send = Start("send --rota rota.csv --log --device " + device_, "send");
   std::string line = Receive(kUploadBytes);
   ASSERT_EQ(line.size(), kUploadBytes);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // Waiting for the lock: the lock file open, between two tries (or ended,
+  // should it not wait).
+  EXPECT_TRUE(WaitUntil([&] {
+    return (HoldsOpen(send.Pid(), dir_ / "zhiban.ini.lock") &&
+            SomeThreadInSystemCall(send.Pid(), SYS_clock_nanosleep)) ||
+           send.WaitWithin(std::chrono::milliseconds(0)) != -2;
+  }));
   EXPECT_EQ(Slurp("zhiban.ini"), ini);
   ::close(lock);
-  ASSERT_EQ(Status(send), 0) << Slurp("send.err");
+  ASSERT_EQ(send.Wait(), 0) << Slurp("send.err");
   EXPECT_NE(Slurp("send.out").find(", 2 of 7 days from rota.csv\n"), std::string::npos) << Slurp("send.out");
 
   // The week of the clock the panel got: its Tuesday and Sunday from the rota.
@@ -357,14 +349,14 @@ TEST_F(RotaSendTest, AFailedSendLeavesZhibanIniAsItWas) {
 // list, is still in zhiban.ini after the send has put the rota's days there.
 TEST_F(RotaSendTest, ASetMadeWhileTheSendWaitsForItsPortSurvivesTheWriteBack) {
   ASSERT_EQ(::flock(slave_, LOCK_EX), 0);
-  const pid_t send = Start("send --rota rota.csv --log --device " + device_, "send");
+  TChild& send = Start("send --rota rota.csv --log --device " + device_, "send");
   ASSERT_TRUE(Says("send.err", device_ + ": held by another program; waiting up to 10 s\n"))
       << Slurp("send.err");
   const TRun set = Run("set --day 1 --line 3 'set meanwhile'");
   ASSERT_EQ(set.status, 0) << set.err;
   ASSERT_EQ(::flock(slave_, LOCK_UN), 0);
   ASSERT_EQ(Receive(kUploadBytes).size(), kUploadBytes);
-  ASSERT_EQ(Status(send), 0) << Slurp("send.err");
+  ASSERT_EQ(send.Wait(), 0) << Slurp("send.err");
   EXPECT_NE(Slurp("send.out").find(", 2 of 7 days from rota.csv\n"), std::string::npos) << Slurp("send.out");
 
   // Monday's third line is the set's; Tuesday's lines are the rota's.
@@ -380,7 +372,7 @@ TEST_F(SendScheduleTest, SeveralDevicesGetOneClockReadingThoughOneWaitsForItsPor
   char name2[64];
   ASSERT_EQ(::openpty(&master2, &slave2, name2, nullptr, nullptr), 0);
   ASSERT_EQ(::flock(slave2, LOCK_EX), 0);
-  const pid_t send = Start("send --wait 10 --device " + device_ + " --device " + name2, "send");
+  TChild& send = Start("send --wait 10 --device " + device_ + " --device " + name2, "send");
   const std::string first = Receive(kUploadBytes);
   // The clock was read before this, so it now reads a later second.
   const std::time_t received = std::time(nullptr);
@@ -389,7 +381,7 @@ TEST_F(SendScheduleTest, SeveralDevicesGetOneClockReadingThoughOneWaitsForItsPor
   while (std::time(nullptr) <= received) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_EQ(::flock(slave2, LOCK_UN), 0);
   const std::string second = Drain(master2, 5000, kUploadBytes);
-  EXPECT_EQ(Status(send), 0) << Slurp("send.err");
+  EXPECT_EQ(send.Wait(), 0) << Slurp("send.err");
   ::close(master2);
   ::close(slave2);
   ASSERT_EQ(first.size(), kUploadBytes);

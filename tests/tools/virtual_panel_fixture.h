@@ -30,10 +30,7 @@ class VirtualPanelTest : public CliTest {
   }
 
   void TearDown() override {
-    if (panel_ > 0) {
-      ::kill(panel_, SIGKILL);
-      ::waitpid(panel_, nullptr, 0);
-    }
+    panel_.reset();
     if (panelOut_ >= 0) ::close(panelOut_);
     CliTest::TearDown();
   }
@@ -42,29 +39,19 @@ class VirtualPanelTest : public CliTest {
   // read through NextPanelLine, its stderr into panel-err.txt.
   void StartPanel(const std::vector<std::string>& args) {
     int out[2];
-    ASSERT_EQ(::pipe(out), 0);
-    panel_ = ::fork();
-    ASSERT_GE(panel_, 0);
-    if (panel_ == 0) {
-      const int err = ::open((dir_ / "panel-err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (::chdir(dir_.c_str()) != 0 || err < 0) ::_exit(126);
-      ::dup2(out[1], 1);
-      ::dup2(err, 2);
-      ::close(out[0]);
-      std::vector<const char*> argv{ORVESSA_CLI, "panel"};
-      for (const std::string& a : args) argv.push_back(a.c_str());
-      argv.push_back(nullptr);
-      ::execv(ORVESSA_CLI, const_cast<char* const*>(argv.data()));
-      ::_exit(127);
-    }
+    ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+    std::vector<std::string> argv{ORVESSA_CLI, "panel"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    panel_ = std::make_unique<TChild>(argv, dir_, TChildOutput::Fd(out[1]),
+                                      TChildOutput::File(dir_ / "panel-err.txt"));
     ::close(out[1]);
     panelOut_ = out[0];
   }
 
   // The next line the panel prints, without its line break; "" when none
-  // comes within 10 s or the panel has ended.
+  // comes within 30 s or the panel has ended.
   std::string NextPanelLine() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     for (;;) {
       if (const auto end = pending_.find('\n'); end != std::string::npos) {
         std::string line = pending_.substr(0, end);
@@ -82,8 +69,8 @@ class VirtualPanelTest : public CliTest {
     }
   }
 
-  // The panel's exit status, waiting at most 10 s for it to end.
-  int PanelStatus() { return ExitStatusWithin(panel_, std::chrono::seconds(10)); }
+  // The panel's exit status, -2 when it has not ended within 30 s.
+  int PanelStatus() { return panel_->WaitWithin(std::chrono::seconds(30)); }
 
   // Writes bytes to the panel's terminal as a plain program would.
   void WriteToTerminal(const std::string& path, const std::string& bytes) {
@@ -108,7 +95,7 @@ class VirtualPanelTest : public CliTest {
     }
   }
 
-  pid_t panel_ = -1;
+  std::unique_ptr<TChild> panel_;
   int panelOut_ = -1;
   std::string pending_;
 };

@@ -121,12 +121,12 @@ TEST_F(VirtualPanelTest, PanelStoppedBySignalRemovesItsLinkAndSaysWhatItReceived
     pending_.clear();
     StartPanel({"--link", "com3", "--out", "received"});
     const std::string slave = NextPanelLine();
-    ASSERT_EQ(NextPanelLine(), "com3 -> " + slave);
+    EXPECT_EQ(NextPanelLine(), "com3 -> " + slave);
     if (c.upload) {
       WriteToTerminal(slave, Slurp("upload.bin"));
       EXPECT_EQ(NextPanelLine(), "upload 1: 2026-12-22 (weekday 2) 09:05:07, pages in received/upload-1");
     }
-    ASSERT_EQ(::kill(panel_, c.signal), 0);
+    EXPECT_TRUE(panel_->Signal(c.signal));
     EXPECT_EQ(PanelStatus(), c.status);
     EXPECT_FALSE(fs::is_symlink(dir_ / "com3"));
     EXPECT_EQ(Slurp("panel-err.txt"), c.line);

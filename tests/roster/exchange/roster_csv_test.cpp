@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "roster/exchange/csv_table.h"
@@ -122,8 +123,8 @@ TEST(RosterCsv, ExportSaysWhichLinesDoNotComeBack) {
   for (const Case& c : cases) {
     std::vector<TCsvLoss> losses;
     const std::string file = RosterToCsv(roster, c.encoding, &losses);
-    ASSERT_EQ(losses.size(), c.losses.size());
-    for (std::size_t i = 0; i < losses.size(); ++i) {
+    EXPECT_EQ(losses.size(), c.losses.size());
+    for (std::size_t i = 0; i < std::min(losses.size(), c.losses.size()); ++i) {
       EXPECT_EQ(losses[i].day, c.losses[i].day);
       EXPECT_EQ(losses[i].line, c.losses[i].line);
       EXPECT_EQ(losses[i].why, c.losses[i].why);

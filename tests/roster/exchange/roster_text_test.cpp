@@ -30,8 +30,10 @@ TEST(RosterText, TakesWhatGbkHoldsAndNamesTheFirstCharacterItLacks) {
       EXPECT_EQ(RosterLineFromUtf8(c.utf8), c.gbk);
       EXPECT_EQ(c.error, nullptr);
     } catch (const ERosterTextError& e) {
-      ASSERT_NE(c.error, nullptr) << e.what();
-      EXPECT_STREQ(e.what(), c.error);
+      EXPECT_NE(c.error, nullptr) << e.what();
+      if (c.error != nullptr) {
+        EXPECT_STREQ(e.what(), c.error);
+      }
     }
   }
   // UTF-16 from Windows' wide command line may hold a lone surrogate.
