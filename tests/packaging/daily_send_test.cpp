@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "calendar_days.h"
+#include "child_process.h"
 #include "deb_package_fixture.h"
 
 namespace {
@@ -49,35 +50,13 @@ std::vector<std::string> CommandWords(const std::string& line, const std::string
 }
 
 // A child running `argv` in `dir` with only `env`, its output in files.
-pid_t Spawn(const std::vector<std::string>& argv, const fs::path& dir, const std::vector<std::string>& env,
-            const fs::path& out, const fs::path& err) {
-  const pid_t child = ::fork();
-  if (child != 0) return child;
-  const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (o < 0 || e < 0 || ::chdir(dir.c_str()) != 0) ::_exit(126);
-  ::dup2(o, 1);
-  ::dup2(e, 2);
-  std::vector<char*> args, vars;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  for (const std::string& v : env) vars.push_back(const_cast<char*>(v.c_str()));
-  args.push_back(nullptr);
-  vars.push_back(nullptr);
-  ::execve(args[0], args.data(), vars.data());
-  ::_exit(127);
+std::unique_ptr<TChild> Spawn(const std::vector<std::string>& argv, const fs::path& dir,
+                              const std::vector<std::string>& env, const fs::path& out, const fs::path& err) {
+  return std::make_unique<TChild>(argv, dir, TChildOutput::File(out), TChildOutput::File(err), env);
 }
 
-// The exit status of `child` within 20 s; -1 when it did not end so.
-int StatusOf(pid_t child) {
-  for (int i = 0; i < 2000; ++i) {
-    int raw = 0;
-    if (::waitpid(child, &raw, WNOHANG) == child) return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    ::usleep(10000);
-  }
-  ::kill(child, SIGKILL);
-  ::waitpid(child, nullptr, 0);
-  return -1;
-}
+// The exit status of `child`; -2 when it did not end within 20 s.
+int StatusOf(TChild& child) { return child.WaitWithin(std::chrono::seconds(20)); }
 
 // Waits up to 10 s for `path` to hold a line that begins with `start`; that line.
 std::string LineOf(const fs::path& path, const std::string& start) {
@@ -150,7 +129,7 @@ TEST_F(DebPackageTest, DailySendServiceRunAsSystemdRunsItLoadsTheRotasWeekIntoAV
 
   const fs::path cli = Root() / "usr/bin/orvessa-cli";
   const std::vector<std::string> env = {"HOME=" + home.string(), "PATH=/usr/bin:/bin"};
-  const pid_t panel =
+  const std::unique_ptr<TChild> panel =
       Spawn({cli.string(), "panel", "--link", (home / "com2").string(), "--out", "received", "--count", "1"},
             *dir_, env, *dir_ / "panel.out", *dir_ / "panel.err");
   ASSERT_FALSE(LineOf(*dir_ / "panel.out", (home / "com2").string() + " -> ").empty())
@@ -164,15 +143,15 @@ TEST_F(DebPackageTest, DailySendServiceRunAsSystemdRunsItLoadsTheRotasWeekIntoAV
   ASSERT_NE(std::find(argv.begin(), argv.end(), conf), argv.end()) << exec;
   const std::vector<std::string> words = CommandWords(service.at("WorkingDirectory"), home.string());
   ASSERT_EQ(words.size(), 1u);
-  const pid_t send = Spawn(argv, words[0], env, *dir_ / "send.out", *dir_ / "send.err");
-  EXPECT_EQ(StatusOf(send), 0) << Slurp(*dir_ / "send.err");
+  const std::unique_ptr<TChild> send = Spawn(argv, words[0], env, *dir_ / "send.out", *dir_ / "send.err");
+  EXPECT_EQ(StatusOf(*send), 0) << Slurp(*dir_ / "send.err");
   const std::string logged = Slurp(*dir_ / "send.out");
   EXPECT_TRUE(logged.starts_with("sent the week of ")) << logged;
   EXPECT_NE(logged.find(" to " + (home / "com2").string() + " in "), std::string::npos) << logged;
   EXPECT_TRUE(logged.ends_with(", 7 of 7 days from " + (home / "值班表.csv").string() + "\n")) << logged;
 
   const std::string received = LineOf(*dir_ / "panel.out", "upload 1: ");
-  EXPECT_EQ(StatusOf(panel), 0) << Slurp(*dir_ / "panel.err");
+  EXPECT_EQ(StatusOf(*panel), 0) << Slurp(*dir_ / "panel.err");
   ASSERT_FALSE(received.empty()) << Slurp(*dir_ / "panel.out");
   // "upload 1: 2026-12-22 (weekday 2) 09:05:07, pages in ...": the pages
   // are those of the rota's week at that clock.

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,7 +24,8 @@ struct TChildOutput {
   int fd = -1;
 };
 
-// `argv` started in `dir` (the test's own when empty), standard input from
+// `argv` started in `dir` (the test's own when empty), with the environment
+// `env` when given (the test's own otherwise), standard input from
 // /dev/null, in a process group of its own. The whole group is killed and
 // the child reaped on every way out that has not waited for it; it is
 // killed too when the thread that started it ends, so a killed test leaves
@@ -31,12 +33,17 @@ struct TChildOutput {
 class TChild {
  public:
   TChild(const std::vector<std::string>& argv, const std::filesystem::path& dir = {}, TChildOutput out = {},
-         TChildOutput err = {}) {
+         TChildOutput err = {}, const std::optional<std::vector<std::string>>& env = std::nullopt) {
     // Everything the child needs is made before fork: after it, only calls
     // that are safe in a copy of a process with threads.
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    std::vector<char*> vars;
+    if (env) {
+      for (const std::string& v : *env) vars.push_back(const_cast<char*>(v.c_str()));
+    }
+    vars.push_back(nullptr);
     const std::string outFile = out.file.string(), errFile = err.file.string(), where = dir.string();
     const pid_t parent = ::getpid();
     pid_ = ::fork();
@@ -52,7 +59,11 @@ class TChild {
       if (none < 0 || ::dup2(none, 0) != 0 || (!where.empty() && ::chdir(where.c_str()) != 0) ||
           redirect(outFile, out.fd, 1) || redirect(errFile, err.fd, 2))
         ::_exit(126);
-      ::execvp(args[0], args.data());
+      if (env) {
+        ::execvpe(args[0], args.data(), vars.data());
+      } else {
+        ::execvp(args[0], args.data());
+      }
       ::_exit(127);
     }
     if (pid_ > 0) ::setpgid(pid_, pid_);

@@ -40,21 +40,12 @@ TEST_F(OutputsTest, StandardOutputIntoAPipeNobodyReadsExitsOneWithAMessage) {
            "show", "show --json", "decode expected.bin", "stream --at '2026-12-22 09:05:07' --out -", "help",
            "--version", "panel --count 1", "send --log --quiet --device " + line.Path()}) {
     int out[2];
-    ASSERT_EQ(::pipe(out), 0);
+    ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
     ::close(out[0]);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::dup2(out[1], 1);
-      const std::string command =
-          "cd '" + dir_.string() + "' && exec '" ORVESSA_CLI "' " + args + " 2>stderr.txt";
-      ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
+    TChild run({"/bin/sh", "-c", "exec '" ORVESSA_CLI "' " + args + " 2>stderr.txt"}, dir_,
+               TChildOutput::Fd(out[1]));
     ::close(out[1]);
-    int raw = 0;
-    ASSERT_EQ(::waitpid(child, &raw, 0), child);
-    const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    const int status = run.Wait();
     const std::string verb = args.substr(0, args.find(' '));
     EXPECT_EQ(status, 1) << args;
     EXPECT_EQ(Slurp("stderr.txt"), "orvessa-cli " + verb + ": cannot write to standard output: Broken pipe\n")
