@@ -50,7 +50,7 @@ deb: setup-deb
 	  echo "  $$(cat $(DEB_BUILD)/install-command)"
 
 test: build deb
-	cd $(BUILD) && ctest --output-on-failure -j4
+	cd $(BUILD) && $(CURDIR)/scripts/fenced-dev.sh ctest --output-on-failure -j4
 	scripts/wine-tests.sh $(BUILD)
 
 # The core and tool tests again under AddressSanitizer and UBSan, in a build
@@ -70,7 +70,7 @@ sanitize: setup-test
 	  -DCMAKE_CXX_FLAGS="$(SANITIZE_CXX_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE_FLAGS)"
 	cmake --build $(SANITIZE_BUILD)
 	cd $(SANITIZE_BUILD) && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
-	  ctest --output-on-failure -j4
+	  $(CURDIR)/scripts/fenced-dev.sh ctest --output-on-failure -j4
 
 bench: build
 	$(BUILD)/bin/orvessa-bench
