@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -12,7 +13,9 @@
 #include "upload_size.h"
 
 // A pseudo-terminal standing in for a panel: what arrives is read as it
-// comes, until an upload's worth or `quietMs` of quiet.
+// comes, until an upload's worth or `quietMs` of quiet once the first byte
+// has come or the test asks what came (its sender has ended then, however
+// long it took to start).
 class TPanelLine {
  public:
   explicit TPanelLine(int quietMs = 2000) {
@@ -22,7 +25,10 @@ class TPanelLine {
       char chunk[4096];
       while (received_.size() < kUploadBytes) {
         pollfd p{master_, POLLIN, 0};
-        if (::poll(&p, 1, quietMs) != 1) return;
+        if (::poll(&p, 1, quietMs) != 1) {
+          if (!received_.empty() || asked_) return;
+          continue;
+        }
         const ssize_t n = ::read(master_, chunk, sizeof chunk);
         if (n <= 0) return;
         received_.append(chunk, static_cast<std::size_t>(n));
@@ -40,6 +46,7 @@ class TPanelLine {
   const std::string& Path() const { return path_; }
   // Everything the line got, once the reading has ended.
   const std::string& Received() {
+    asked_ = true;
     if (reader_.joinable()) reader_.join();
     return received_;
   }
@@ -48,6 +55,7 @@ class TPanelLine {
   int master_ = -1;
   int slave_ = -1;
   std::string path_;
+  std::atomic<bool> asked_{false};
   std::thread reader_;
   std::string received_;
 };
