@@ -402,9 +402,9 @@ TEST_F(SendScheduleTest, BadRowMonthsAheadIsToldAndThisWeekIsSentOneInThisWeekSe
   rota += far;
   rota += ",x,x\n";
   WriteFile("rota.csv", rota);
-  const pid_t send = Start("send --rota rota.csv --log --device " + device_, "send");
+  TChild& send = Start("send --rota rota.csv --log --device " + device_, "send");
   const std::string line = Receive(kUploadBytes);
-  EXPECT_EQ(Status(send), 0) << Slurp("send.err");
+  EXPECT_EQ(send.Wait(), 0) << Slurp("send.err");
   EXPECT_EQ(line.size(), kUploadBytes);
   EXPECT_EQ(Slurp("send.err"),
             "orvessa-cli send: rota.csv: row 3, column 1: not a date: give 2027-01-04, 2027/1/4 or "
