@@ -7,6 +7,7 @@
 #include "link/drain_bound.h"
 #include "link/link_error.h"
 #include "os/device_win32.h"
+#include "os/stop_signals_win32.h"
 #include "os/windows_error_text_win32.h"
 
 namespace {
@@ -42,7 +43,23 @@ BOOL TWin32Port::QueuedBytes(HANDLE h, DWORD* queued) {
 }
 BOOL TWin32Port::DropOutput(HANDLE h) { return ::PurgeComm(h, PURGE_TXABORT | PURGE_TXCLEAR); }
 BOOL TWin32Port::WriteSome(HANDLE h, const void* data, DWORD size, DWORD* written) {
-  return ::WriteFile(h, data, size, written, nullptr);
+  *written = 0;
+  OVERLAPPED pending{};
+  pending.hEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (!pending.hEvent) return FALSE;
+  BOOL ok = ::WriteFile(h, data, size, nullptr, &pending);
+  if (ok || ::GetLastError() == ERROR_IO_PENDING) {
+    // The write's time-outs end it; a stop signal ends it sooner.
+    const HANDLE stop = StopWakeEvent();
+    const HANDLE events[] = {pending.hEvent, stop};
+    if (!ok && ::WaitForMultipleObjects(stop ? 2 : 1, events, FALSE, INFINITE) != WAIT_OBJECT_0)
+      ::CancelIoEx(h, &pending);
+    ok = ::GetOverlappedResult(h, &pending, written, TRUE);
+  }
+  const DWORD error = ::GetLastError();
+  ::CloseHandle(pending.hEvent);
+  ::SetLastError(error);
+  return ok;
 }
 BOOL TWin32Port::CloseDevice(HANDLE h) { return CloseDeviceHandle(h); }
 
@@ -96,8 +113,11 @@ void TWin32Port::Write(std::span<const std::uint8_t> bytes) {
   while (done < bytes.size()) {
     DWORD written = 0;
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
-    if (!WriteSome(handle_, bytes.data() + done, chunk, &written))
-      throw PortWindowsError("write to", name_, ::GetLastError());
+    const BOOL ok = WriteSome(handle_, bytes.data() + done, chunk, &written);
+    const DWORD error = ::GetLastError();
+    // A stop signal cuts a write short: that, not what became of the write, is the news.
+    if (!ok || written < chunk) ThrowIfStopped();
+    if (!ok) throw PortWindowsError("write to", name_, error);
     // A write that took nothing ran into its time-out.
     if (written == 0 || std::chrono::steady_clock::now() > deadline) Stuck(bytes.size());
     done += written;
@@ -112,15 +132,16 @@ void TWin32Port::Drain() {
   const auto deadline = std::chrono::steady_clock::now() + DrainBound(first, speed_);
   while (queued > 0) {
     if (std::chrono::steady_clock::now() >= deadline) Stuck(first);
-    ::Sleep(10);
+    SleepUnlessStopped(std::chrono::milliseconds(10));
     if (!QueuedBytes(handle_, &queued)) throw PortWindowsError("write to", name_, ::GetLastError());
   }
 }
 
 void TWin32Port::Close() {
   if (!handle_) return;
-  // Closing would wait for what a stuck line still holds.
-  if (stuck_) DropOutput(handle_);
+  // Closing would wait for what a stuck line still holds; nothing of it is
+  // wanted any more, nor after a stop signal.
+  if (stuck_ || StopSignal() != 0) DropOutput(handle_);
   if (found_) {
     SetState(handle_, &foundState_);
     SetTimeouts(handle_, &foundTimeouts_);

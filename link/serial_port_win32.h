@@ -27,6 +27,8 @@ class TWin32Port : public TPanelPort {
   // pause after the address character gives the byte time to leave the
   // chip's own buffer.
   void ApplyLineSettings(int speed, TParity parity) override;
+  // A stop signal (TStopSignals) ends a write waiting for room, or a wait
+  // for the line to drain, at once with EStopped.
   void Write(std::span<const std::uint8_t> bytes) override;
   void Drain() override;
   const std::string& Name() const override { return name_; }
@@ -42,6 +44,8 @@ class TWin32Port : public TPanelPort {
   virtual BOOL QueuedBytes(HANDLE h, DWORD* queued);
   // PurgeComm, dropping what is queued for output.
   virtual BOOL DropOutput(HANDLE h);
+  // WriteFile on the overlapped handle, waited for; a stop signal cancels
+  // it (ERROR_OPERATION_ABORTED, or what it had taken by then).
   virtual BOOL WriteSome(HANDLE h, const void* data, DWORD size, DWORD* written);
   virtual BOOL CloseDevice(HANDLE h);
 

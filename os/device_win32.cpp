@@ -6,7 +6,7 @@
 
 HANDLE OpenDeviceExclusive(const std::string& device) {
   return ::CreateFileA(device.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                       FILE_ATTRIBUTE_SYSTEM, nullptr);
+                       FILE_ATTRIBUTE_SYSTEM | FILE_FLAG_OVERLAPPED, nullptr);
 }
 
 BOOL CloseDeviceHandle(HANDLE device) { return ::CloseHandle(device); }

@@ -9,7 +9,8 @@
 
 // The communications device `device` ("com1", "\\.\COM12") opened for
 // reading and writing, exclusively (no other handle, of this program or
-// another, while it is open) and synchronously (not overlapped).
+// another, while it is open) and overlapped: each read or write gives an
+// OVERLAPPED to wait on, so that a wait can end for another reason too.
 // INVALID_HANDLE_VALUE, with GetLastError() set, when it cannot be.
 HANDLE OpenDeviceExclusive(const std::string& device);
 

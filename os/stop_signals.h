@@ -25,9 +25,10 @@ std::string SignalName(int signal);
 
 // While one lives, the signals it was given no longer end the program: each
 // only records itself for StopSignal and wakes the waits that watch for it
-// (SleepUnlessStopped; on Linux PollUnlessStopped, StopWakeFd), and the task
-// ends at its next step, putting back what it changed. At its end the
-// handling from before comes back. One at a time in a process.
+// (SleepUnlessStopped; on Linux PollUnlessStopped, StopWakeFd; on Windows
+// StopWakeEvent), and the task ends at its next step, putting back what it
+// changed. At its end the handling from before comes back. One at a time in
+// a process.
 class TStopSignals {
  public:
   // The signals that ask a task to end: Ctrl-C (SIGINT), kill (SIGTERM) and

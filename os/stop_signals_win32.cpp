@@ -1,6 +1,4 @@
-#include "os/stop_signals.h"
-
-#include <windows.h>
+#include "os/stop_signals_win32.h"
 
 #include <atomic>
 #include <csignal>
@@ -57,6 +55,8 @@ TStopSignals::~TStopSignals() {
 }
 
 int StopSignal() { return gSignal.load(); }
+
+HANDLE StopWakeEvent() { return gWake; }
 
 void SleepUnlessStopped(std::chrono::milliseconds duration) {
   ThrowIfStopped();

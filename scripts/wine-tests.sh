@@ -3,8 +3,9 @@
 # programs; the GBK tables, the page font and orvessa-cli.exe's frames,
 # stream, settings, set, export and import against the Linux build's, byte
 # for byte; the tool's messages in Chinese; an upload through a
-# pseudo-terminal that Wine takes for COM5; the window; the installer and its uninstaller. What Wine cannot show is
-# tested on Linux only (see tests/link/win32_port_test.cpp).
+# pseudo-terminal that Wine takes for COM5, and Ctrl-C during one; the
+# window; the installer and its uninstaller. What Wine cannot show is tested
+# on Linux only (see tests/link/win32_port_test.cpp).
 # Ends with "wine: N passed, M failed" and fails when anything failed.
 #
 #   scripts/wine-tests.sh [LINUX_BUILD_DIR]     (default: build)
@@ -279,6 +280,30 @@ check_upload() {
   done
 }
 check_upload "$tmp/send"
+
+# Ctrl-C while the send waits for room on a line whose reader has stopped
+# mid-upload: the send ends at once, with 130 and one line saying how far it
+# got, and the line as it was found. ctrl_c_probe presses it when
+# pty_capture sees the line full again; Wine has a console for that only
+# inside a terminal, hence script.
+mkdir "$tmp/ctrl-c"
+settings 5 0 >"$tmp/ctrl-c/zhiban.ini"
+press="wine '$bin/ctrl_c_probe.exe' '$(winepath -w "$tmp/ctrl-c/ready")' '$bin/orvessa-cli.exe' send --device COM5"
+report=$("$linux/bin/pty_capture" --stalled "$tmp/ctrl-c/ready" "$line5" "$tmp/ctrl-c/line.bin" -- \
+  sh -c 'cd "$1" && script -qec "$2 >probe.txt 2>err.txt; status=\$?; wineserver -w; exit \$status" /dev/null >/dev/null' \
+  sh "$tmp/ctrl-c" "$press")
+status=$?
+pressed=$(tr -d '\r' <"$tmp/ctrl-c/probe.txt")
+err=$(tr -d '\r' <"$tmp/ctrl-c/err.txt")
+taken=$(sed -n 's/^orvessa-cli send: interrupted by SIGINT after \([0-9]*\) of 16136 bytes$/\1/p' <<<"$err")
+check "Ctrl-C during a send to COM5 ($pressed): status $status, '$err'" \
+  test "$status:$(wc -l <<<"$err")" == "130:1" -a "${taken:-0}" -gt 8 -a "${taken:-16136}" -lt 16136
+# The probe's own line alone: the send wrote nothing on standard output.
+check "Ctrl-C during a send to COM5: the probe says '$pressed'" grep -Eqx 'ctrl-c: [0-9]+ ms' <<<"$pressed"
+before=$(sed -n 's/^start: //p' <<<"$report")
+after=$(sed -n 's/^end: //p' <<<"$report")
+check "Ctrl-C during a send to COM5: the line was '$before', is left at '$after'" \
+  test -n "$before" -a "$before" == "$after"
 
 # The same upload through ser2net, a network serial server (RFC 2217) on
 # 127.0.0.1 whose line is a pseudo-terminal; ser2net is stopped on every way

@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
 #include "link/link_error.h"
 #include "link/upload.h"
+#include "os/stop_signals.h"
 #include "test_page.h"
 
 namespace {
@@ -59,7 +61,7 @@ COMMTIMEOUTS DriverTimeouts() {
 
 // The calls go to `log`; the one whose log line starts with `failing` fails
 // with `error`. Each write takes at most `maxWrite` bytes; the output queue
-// holds `queued` bytes for ever.
+// holds `queued` bytes for ever. Ctrl-C may come during a call (StopDuring).
 class TWatchedPort final : public TWin32Port {
  public:
   TWatchedPort(std::shared_ptr<TCallLog> log, std::string failing = "", DWORD maxWrite = 1u << 30,
@@ -70,6 +72,14 @@ class TWatchedPort final : public TWin32Port {
         maxWrite_(maxWrite),
         queued_(queued) {}
   ~TWatchedPort() override { Close(); }
+
+  // From now on SIGINT comes during the calls whose log line starts with
+  // `call`; a write it comes during takes nothing and fails, as a
+  // cancelled one does. The queue holds `queued` bytes from now on.
+  void StopDuring(std::string call, DWORD queued) {
+    stopDuring_ = std::move(call);
+    queued_ = queued;
+  }
 
  protected:
   BOOL Flush(HANDLE) override { return Log("flush"); }
@@ -97,6 +107,10 @@ class TWatchedPort final : public TWin32Port {
   BOOL WriteSome(HANDLE, const void* data, DWORD size, DWORD* written) override {
     *written = 0;
     if (!Log("write " + std::to_string(size))) return FALSE;
+    if (stopDuring_ == "write") {
+      ::SetLastError(ERROR_OPERATION_ABORTED);
+      return FALSE;
+    }
     *written = std::min(size, maxWrite_);
     const auto* p = static_cast<const std::uint8_t*>(data);
     log_->bytes.insert(log_->bytes.end(), p, p + *written);
@@ -107,6 +121,7 @@ class TWatchedPort final : public TWin32Port {
  private:
   BOOL Log(const std::string& call) {
     log_->calls.push_back(call);
+    if (!stopDuring_.empty() && call.rfind(stopDuring_, 0) == 0) std::raise(SIGINT);
     if (failing_.empty() || call.rfind(failing_, 0) != 0) return TRUE;
     ::SetLastError(ERROR_GEN_FAILURE);
     return FALSE;
@@ -115,6 +130,7 @@ class TWatchedPort final : public TWin32Port {
   std::string failing_;
   DWORD maxWrite_;
   DWORD queued_;
+  std::string stopDuring_;
 };
 
 // An upload whose port is a watched one.
@@ -269,6 +285,50 @@ TEST(Win32Port, LineThatDoesNotDrainFailsWithinItsBound) {
     ASSERT_GE(log->calls.size(), 2u);
     EXPECT_EQ(log->calls[log->calls.size() - 2], "purge");
   }
+}
+
+// Ctrl-C while a write waits for room or the line drains ends the wait at
+// once, well within the bound of 2 s: what the line still holds is dropped,
+// and the driver gets back the settings it had.
+TEST(Win32Port, StopSignalEndsAWaitingWriteOrDrainAtOnce) {
+  struct Case {
+    const char* during;
+    DWORD queued;
+    std::vector<std::string> calls;  // after the line was set
+  };
+  const std::vector<std::string> closing = {"purge", "set", "timeouts", "close"};
+  for (const Case& c : {Case{"write", 0, {"write 10"}}, Case{"queue", 10, {"write 10", "queue"}}}) {
+    SCOPED_TRACE(c.during);
+    const TStopSignals stopSignals;
+    auto log = std::make_shared<TCallLog>();
+    int signal = 0;
+    {
+      TWatchedPort port(log);
+      port.ApplyLineSettings(57600, TParity::Space);
+      log->calls.clear();
+      port.StopDuring(c.during, c.queued);
+      const auto start = std::chrono::steady_clock::now();
+      try {
+        port.Write(std::vector<std::uint8_t>(10, 0x20));
+        port.Drain();
+        ADD_FAILURE() << "drained";
+      } catch (const EStopped& e) {
+        signal = e.Signal();
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+      }
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    }
+    EXPECT_EQ(signal, SIGINT);
+    std::vector<std::string> expected = c.calls;
+    expected.insert(expected.end(), closing.begin(), closing.end());
+    EXPECT_EQ(log->calls, expected);
+    ASSERT_EQ(log->applied.size(), 2u);
+    const DCB found = DriverState();
+    EXPECT_EQ(std::memcmp(&log->applied[1], &found, sizeof found), 0);
+  }
+  // The signal stays recorded until the next TStopSignals: none for the tests that follow.
+  const TStopSignals none(std::vector<int>{});
 }
 
 TEST(Win32Port, SpeedsNoLineCanRunAtAreRefusedBeforeTheDriverIsAsked) {
