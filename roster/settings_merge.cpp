@@ -1,5 +1,19 @@
 #include "roster/settings_merge.h"
 
+#include <optional>
+
+#include "os/io_error.h"
+#include "roster/settings_file.h"
+#include "roster/settings_format.h"
+
+std::optional<TSettingsFields> FieldsOnDisk(TFileStore& store, const std::string& path) {
+  const std::optional<std::string> bytes = store.ReadFile(path);
+  if (!bytes) return std::nullopt;
+  TSettingsFields fields;
+  ParseSettings(*bytes, fields.roster, fields.link);
+  return fields;
+}
+
 TSettingsMerge MergeSettings(const TSettingsFields& base, const TSettingsFields& mine,
                              const TSettingsFields& theirs) {
   TSettingsMerge merge{mine, {}, {}};
@@ -24,4 +38,21 @@ TSettingsMerge MergeSettings(const TSettingsFields& base, const TSettingsFields&
                    theirs.roster.LineAt(i)))
       merge.fields.roster.SetLineAt(i, theirs.roster.LineAt(i));
   return merge;
+}
+
+TMergedSave SaveMergedSettings(TFileStore& store, const std::string& path, const TSettingsFields& base,
+                               const TSettingsFields& mine) {
+  std::optional<TSettingsFields> onDisk;
+  bool unreadable = false;
+  try {
+    onDisk = FieldsOnDisk(store, path);
+  } catch (const EInOutError&) {
+    unreadable = true;
+  }
+  TMergedSave saved{MergeSettings(base, mine, onDisk.value_or(base)), unreadable, false};
+  saved.backedUp = unreadable || !saved.merge.bothChanged.empty();
+  // What the other program wrote stays within reach.
+  if (saved.backedUp) BackUpSettingsFile(store, path);
+  SaveSettings(store, path, saved.merge.fields.roster, saved.merge.fields.link);
+  return saved;
 }

@@ -11,7 +11,6 @@
 #include "link/serial_port.h"
 #include "os/io_error.h"
 #include "os/stop_signals.h"
-#include "roster/settings_format.h"
 #include "text/gbk_text.h"
 #include "text/utf16.h"
 #include "text/utf8_text.h"
@@ -29,16 +28,6 @@ class TBusy {
  private:
   TForm1View& view_;
 };
-
-// The fields the file holds now; nullopt when there is no file, which
-// leaves nothing to take in. Throws EInOutError when it cannot be read.
-std::optional<TSettingsFields> FieldsOnDisk(TFileStore& store, const std::string& path) {
-  const std::optional<std::string> bytes = store.ReadFile(path);
-  if (!bytes) return std::nullopt;
-  TSettingsFields fields;
-  ParseSettings(*bytes, fields.roster, fields.link);
-  return fields;
-}
 
 // What a merge that wrote nothing leaves to merge against next: the file's
 // fields, but where both sides changed a field the old base's value, so that
@@ -302,22 +291,12 @@ std::string TForm1Presenter::Save() {
     DropUnsavedValues();
     return {};
   }
-  std::optional<TSettingsFields> onDisk;
-  bool unreadable = false;
-  try {
-    onDisk = FieldsOnDisk(store_, path_);
-  } catch (const EInOutError&) {
-    unreadable = true;
-  }
-  const TSettingsMerge merge = MergeSettings(fileFields_, mine, onDisk.value_or(fileFields_));
-  const bool lost = unreadable || !merge.bothChanged.empty();
-  // What the other program wrote stays within reach.
-  if (lost) BackUpSettingsFile(store_, path_);
-  SaveSettings(store_, path_, merge.fields.roster, merge.fields.link);
+  const TMergedSave saved = SaveMergedSettings(store_, path_, fileFields_, mine);
+  const TSettingsMerge& merge = saved.merge;
   fileFields_ = merge.fields;
   ShowTaken(merge);
   DropUnsavedValues();
-  return lost ? MergeNotice(path_, merge.bothChanged) : std::string();
+  return saved.backedUp ? MergeNotice(path_, merge.bothChanged) : std::string();
 }
 
 void TForm1Presenter::DropUnsavedValues() {

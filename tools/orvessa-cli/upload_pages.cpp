@@ -6,7 +6,7 @@
 #include "sim/unpack_frame.h"
 #include "text/message_text.h"
 #include "tools/orvessa-cli/cli.h"
-#include "tools/orvessa-cli/page_image.h"
+#include "panel/page_image.h"
 
 namespace {
 

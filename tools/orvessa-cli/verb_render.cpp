@@ -4,7 +4,7 @@
 #include "text/message_text.h"
 #include "tools/orvessa-cli/rota_args.h"
 #include "tools/orvessa-cli/verb_inputs.h"
-#include "tools/orvessa-cli/page_image.h"
+#include "panel/page_image.h"
 #include "tools/orvessa-cli/verbs.h"
 #include "panel/week_pages.h"
 

@@ -1,4 +1,4 @@
-#include "tools/orvessa-cli/page_image.h"
+#include "panel/page_image.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "tools/orvessa-cli/png_file.h"
+#include "panel/png_file.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "tools/orvessa-cli/png_file.h"
+#include "panel/png_file.h"
 
 namespace {
 

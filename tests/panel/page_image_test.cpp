@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/orvessa-cli/page_image.h"
+#include "panel/page_image.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "panel/page_canvas.h"
-#include "tools/orvessa-cli/png_file.h"
+#include "panel/png_file.h"
 
 // Between two pages side by side: a strip this many panel pixels wide, in
 // a grey the panel never shows, so that a line does not seem to run on
