@@ -85,7 +85,7 @@ gtest_counts() {
 }
 
 # The core tests.
-for suite in text_tests os_tests roster_tests roster_exchange_tests panel_tests link_tests sim_tests presenter_tests cli_core_tests; do
+for suite in text_tests os_tests roster_tests roster_exchange_tests panel_tests link_tests sim_tests web_tests presenter_tests cli_core_tests; do
   out=$(cd "$tmp" && wine "$bin/$suite.exe" --gtest_brief=1 2>&1)
   gtest_counts "$suite.exe" $? "$out"
 done
@@ -331,6 +331,13 @@ parity=$(sed -n 's/^parity://p' <<<"$report")
 check "through ser2net the address went out with mark parity and the rest with space:$parity" \
   grep -Eqx ' none@0 mark@[01] space@[0-9]+( none@[0-9]+)?' <<<"$parity"
 check_upload "$tmp/net"
+
+# The web page: orvessa-cli.exe serve on 127.0.0.1 answers and saves as set
+# does on Linux (tests/web/wine_serve_check.py stops it).
+mkdir "$tmp/web"
+settings 2 1 >"$tmp/web/zhiban.ini"
+check "orvessa-cli.exe serve" timeout 120 /usr/bin/python3 "$root/tests/web/wine_serve_check.py" \
+  "$bin/orvessa-cli.exe" "$linux/bin/orvessa-cli" "$tmp/web"
 
 # The window, in a display and a prefix of its own; then the installer, in
 # that display and a prefix of its own.

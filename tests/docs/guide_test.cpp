@@ -123,7 +123,7 @@ std::vector<std::string> CppLiterals(const std::string& src) {
 std::vector<std::string> SourceLiterals() {
   std::vector<std::string> literals;
   const fs::path root(ORVESSA_SOURCE_DIR);
-  for (const char* folder : {"text", "os", "roster", "panel", "link", "sim", "app", "tools"})
+  for (const char* folder : {"text", "os", "roster", "panel", "link", "sim", "web", "app", "tools"})
     for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
       const std::string ext = entry.path().extension().string();
       if (ext != ".cpp" && ext != ".h") continue;

@@ -1,5 +1,5 @@
-// The daily send as the package installs it: the user units pass
-// systemd-analyze, and the service's command line, run as systemd runs it,
+// The daily send as the package installs it: the user units (and the web
+// page's) pass systemd-analyze, and the service's command line, run as systemd runs it,
 // loads the rota's week into a virtual panel.
 #include <fcntl.h>
 #include <poll.h>
@@ -73,7 +73,7 @@ TEST_F(DebPackageTest, DailySendUnitsPassSystemdAnalyzeAndRunDailyAndAfterAMisse
   const fs::path units = *dir_ / "units";
   fs::create_directories(units);
   fs::create_directories(*dir_ / "runtime");
-  for (const char* name : {"orvessa-send.service", "orvessa-send.timer"}) {
+  for (const char* name : {"orvessa-send.service", "orvessa-send.timer", "orvessa-web.service"}) {
     std::string unit = Slurp(Root() / kUnits / name);
     ASSERT_FALSE(unit.empty()) << name << " is not in the package";
     // verify looks for the tool where the package puts it; here it is in the unpacked root.
@@ -83,10 +83,10 @@ TEST_F(DebPackageTest, DailySendUnitsPassSystemdAnalyzeAndRunDailyAndAfterAMisse
     std::ofstream(units / name, std::ios::binary) << unit;
   }
   // The manual page its Documentation names is the package's.
-  const TShellRun verify =
-      RunMerged("MANPATH=" + Quoted(Root() / "usr/share/man") +
-                " XDG_RUNTIME_DIR=" + Quoted(*dir_ / "runtime") + " systemd-analyze --user verify " +
-                Quoted(units / "orvessa-send.timer") + " " + Quoted(units / "orvessa-send.service"));
+  const TShellRun verify = RunMerged(
+      "MANPATH=" + Quoted(Root() / "usr/share/man") + " XDG_RUNTIME_DIR=" + Quoted(*dir_ / "runtime") +
+      " systemd-analyze --user verify " + Quoted(units / "orvessa-send.timer") + " " +
+      Quoted(units / "orvessa-send.service") + " " + Quoted(units / "orvessa-web.service"));
   EXPECT_EQ(verify.status, 0) << verify.out;
   EXPECT_EQ(verify.out, "");
 
@@ -98,6 +98,17 @@ TEST_F(DebPackageTest, DailySendUnitsPassSystemdAnalyzeAndRunDailyAndAfterAMisse
   const auto service = Section(Slurp(Root() / kUnits / "orvessa-send.service"), "Service");
   EXPECT_EQ(service.at("Type"), "oneshot");
   EXPECT_EQ(service.at("WorkingDirectory"), "%h");
+}
+
+// The web page's service (verified with the daily send's units above): the
+// page of the home folder's zhiban.ini, started at login once enabled.
+TEST_F(DebPackageTest, WebServiceServesTheHomeFoldersWeekOnceEnabled) {
+  const std::string unit = Slurp(Root() / kUnits / "orvessa-web.service");
+  const auto service = Section(unit, "Service");
+  EXPECT_EQ(service.at("ExecStart"), "/usr/bin/orvessa-cli serve");
+  EXPECT_EQ(service.at("WorkingDirectory"), "%h");
+  EXPECT_EQ(service.at("Restart"), "on-failure");
+  EXPECT_EQ(Section(unit, "Install").at("WantedBy"), "default.target");
 }
 
 TEST_F(DebPackageTest, DailySendServiceRunAsSystemdRunsItLoadsTheRotasWeekIntoAVirtualPanel) {

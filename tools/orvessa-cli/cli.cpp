@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <map>
 
+#include "link/device_key.h"
 #include "os/io_error.h"
 #include "roster/settings_file.h"
 #include "roster/settings_format.h"
@@ -214,4 +216,15 @@ std::string ReadInputFile(const std::string& path) {
     throw ERunError(Tr("cannot read %s: %s", {InputName(path), Tr(TFileStore::kTooLargeText)}));
 #include "text/message_text.h"
   return *bytes;
+}
+
+void RefuseRepeatedDevices(const std::vector<std::string>& devices) {
+  std::map<std::string, std::string> seen;  // each device's key, and its name as first given
+  for (const std::string& device : devices) {
+    if (device.empty()) throw EUsageError(Tr("--device must name a device or rfc2217://HOST:PORT, not ''"));
+    const auto [first, fresh] = seen.emplace(DeviceKey(device), device);
+    if (fresh) continue;
+    if (first->second == device) throw EUsageError(Tr("--device %s given twice", {device}));
+    throw EUsageError(Tr("--device %s names the same device as --device %s", {device, first->second}));
+  }
 }

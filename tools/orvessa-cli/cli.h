@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "text/message_text.h"
 #include "panel/clock_reading.h"
@@ -38,6 +39,23 @@ inline constexpr TOption kIniInputOption = {
     .help = TrLater("the settings file; - reads it from standard input"),
     .completion = TCompletion::Files,
     .byDefault = kSettingsFileName};
+// --device, with what the devices are for, and the pause rfc2217:// devices take.
+constexpr TOption DeviceOption(std::string_view help) {
+  return {.name = "device",
+          .argument = "PATH",
+          .help = help,
+          .completion = TCompletion::Devices,
+          .repeats = true};
+}
+inline constexpr TOption kParityPauseOption = {.name = "parity-pause",
+                                               .argument = "MS",
+                                               .help = TrLater("rfc2217's pause after the address byte"),
+                                               .byDefault = "10",
+                                               .range = TRange{10, 10000}};
+// EUsageError for an empty --device and for one device given twice, under
+// one name or two (DeviceKey: a terminal and a link to it, COM5 and com5).
+void RefuseRepeatedDevices(const std::vector<std::string>& devices);
+
 // --at, with what the clock is for.
 constexpr TOption AtOption(std::string_view help) {
   return {.name = "at", .argument = "TIME", .help = help, .shape = "\"YYYY-MM-DD HH:MM:SS\""};

@@ -3,9 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <map>
 
-#include "link/device_key.h"
 #include "link/device_opening.h"
 #include "link/parallel_upload.h"
 #include "link/port_wait.h"
@@ -230,14 +228,7 @@ int RunSend(const TCliArgs& given, TVerbInputs&) {
   const TStopSignals stopSignals;
   const TCliArgs args = WithOptionsFile(given);
   const std::vector<std::string> devices = args.Values("device");
-  std::map<std::string, std::string> seen;  // each device's key, and its name as first given
-  for (const std::string& device : devices) {
-    if (device.empty()) throw EUsageError(Tr("--device must name a device or rfc2217://HOST:PORT, not ''"));
-    const auto [first, fresh] = seen.emplace(DeviceKey(device), device);
-    if (fresh) continue;
-    if (first->second == device) throw EUsageError(Tr("--device %s given twice", {device}));
-    throw EUsageError(Tr("--device %s names the same device as --device %s", {device, first->second}));
-  }
+  RefuseRepeatedDevices(devices);
   const std::chrono::milliseconds parityPause(*args.Int("parity-pause"));
   // Built here: some of the arguments come from --options FILE.
   TVerbInputs in = VerbInputs(args, "send", kNeedsRota | kNeedsCanvas);
@@ -252,16 +243,8 @@ int RunSend(const TCliArgs& given, TVerbInputs&) {
 constexpr TOption kOptions[] = {
     kIniInputOption,
     kRotaOption,
-    {.name = "device",
-     .argument = "PATH",
-     .help = TrLater("a device or rfc2217://HOST:PORT to send to"),
-     .completion = TCompletion::Devices,
-     .repeats = true},
-    {.name = "parity-pause",
-     .argument = "MS",
-     .help = TrLater("rfc2217's pause after the address byte"),
-     .byDefault = "10",
-     .range = TRange{10, 10000}},
+    DeviceOption(TrLater("a device or rfc2217://HOST:PORT to send to")),
+    kParityPauseOption,
     {.name = "wait",
      .argument = "SECONDS",
      .help = TrLater("how long to wait for a port another upload holds"),

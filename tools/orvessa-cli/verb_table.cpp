@@ -2,8 +2,9 @@
 
 namespace {
 
-const TVerb* const kVerbs[] = {&kRenderVerb, &kFramesVerb, &kStreamVerb, &kSendVerb,   &kShowVerb, &kSetVerb,
-                               &kExportVerb, &kImportVerb, &kRotaVerb,   &kDecodeVerb, &kPanelVerb};
+const TVerb* const kVerbs[] = {&kRenderVerb, &kFramesVerb, &kStreamVerb, &kSendVerb,
+                               &kShowVerb,   &kSetVerb,    &kExportVerb, &kImportVerb,
+                               &kRotaVerb,   &kDecodeVerb, &kPanelVerb,  &kServeVerb};
 
 }  // namespace
 

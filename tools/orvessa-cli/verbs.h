@@ -16,6 +16,7 @@ extern const TVerb kImportVerb;
 extern const TVerb kRotaVerb;
 extern const TVerb kDecodeVerb;
 extern const TVerb kPanelVerb;
+extern const TVerb kServeVerb;
 
 // All of them, in the order `help` lists them.
 std::span<const TVerb* const> Verbs();
