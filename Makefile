@@ -74,17 +74,23 @@ sanitize: setup-test
 
 bench: build
 	$(BUILD)/bin/orvessa-bench
+	/usr/bin/python3 bench/web-latency.py $(BUILD)/bin/orvessa-cli
 
-# The settings reader and the spreadsheet reader under libFuzzer, a minute each; clang only, not part of test.
+# The settings reader, the spreadsheet reader, what a browser sends the web page and what a
+# network serial server sends, under libFuzzer, a minute each; clang only, not part of test.
 fuzz: setup-fuzz
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DORVESSA_WERROR=ON -DORVESSA_FUZZ=ON -DORVESSA_APP=OFF -DORVESSA_TESTS=OFF -DORVESSA_BENCH=OFF
-	cmake --build build-fuzz --target settings_fuzz csv_fuzz
-	mkdir -p build-fuzz/corpus-settings build-fuzz/corpus-csv
+	cmake --build build-fuzz --target settings_fuzz csv_fuzz web_request_fuzz com_port_fuzz
+	mkdir -p build-fuzz/corpus-settings build-fuzz/corpus-csv build-fuzz/corpus-web build-fuzz/corpus-com-port
 	build-fuzz/bin/settings_fuzz -max_total_time=60 -print_final_stats=1 \
 	  build-fuzz/corpus-settings fuzz/settings_corpus
 	build-fuzz/bin/csv_fuzz -max_total_time=60 -print_final_stats=1 \
 	  build-fuzz/corpus-csv fuzz/csv_corpus
+	build-fuzz/bin/web_request_fuzz -max_total_time=60 -print_final_stats=1 \
+	  build-fuzz/corpus-web fuzz/web_corpus
+	build-fuzz/bin/com_port_fuzz -max_total_time=60 -print_final_stats=1 \
+	  build-fuzz/corpus-com-port fuzz/com_port_corpus
 
 # orvessa.exe, orvessa-cli.exe and the tests for 64-bit Windows, in build-windows/bin:
 # Release and stripped, so the Wine tests run what ships.

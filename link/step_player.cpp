@@ -10,6 +10,9 @@ template <class... F>
 struct TOverloaded : F... {
   using F::operator()...;
 };
+// Said out loud for clang 14 (make fuzz), which does not deduce it for aggregates.
+template <class... F>
+TOverloaded(F...) -> TOverloaded<F...>;
 
 }  // namespace
 
