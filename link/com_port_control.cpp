@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "link/speed_text.h"
+#include "text/message_text.h"
 
 namespace {
 
@@ -58,22 +59,30 @@ std::string ComPortSettingText(const TComPortSetting& setting) {
   const std::string n = std::to_string(v);
   switch (setting.command) {
     case TComPortCommand::SetBaudRate:
-      return n + " bit/s";
+      return Tr("%s bit/s", {n});
     case TComPortCommand::SetDataSize:
-      return Named(setting) ? n + " data bits" : "data size " + n;
+      return Named(setting) ? Tr("%s data bits", {n}) : Tr("data size %s", {n});
     case TComPortCommand::SetParity: {
-      static const char* const kNames[] = {"", "no", "odd", "even", "mark", "space"};
-      return Named(setting) ? std::string(kNames[v]) + " parity" : "parity " + n;
+      static constexpr std::string_view kNames[] = {"",
+                                                    TrLater("no parity"),
+                                                    TrLater("odd parity"),
+                                                    TrLater("even parity"),
+                                                    TrLater("mark parity"),
+                                                    TrLater("space parity")};
+      return Named(setting) ? Tr(kNames[v]) : Tr("parity %s", {n});
     }
     case TComPortCommand::SetStopSize:
-      return v == 1 ? "1 stop bit" : v == 2 ? "2 stop bits" : v == 3 ? "1.5 stop bits" : "stop size " + n;
+      return v == 1   ? Tr("1 stop bit")
+             : v == 2 ? Tr("2 stop bits")
+             : v == 3 ? Tr("1.5 stop bits")
+                      : Tr("stop size %s", {n});
     case TComPortCommand::SetControl:
-      return v == 1   ? "no flow control"
-             : v == 2 ? "XON/XOFF flow control"
-             : v == 3 ? "hardware flow control"
-                      : "flow control " + n;
+      return v == 1   ? Tr("no flow control")
+             : v == 2 ? Tr("XON/XOFF flow control")
+             : v == 3 ? Tr("hardware flow control")
+                      : Tr("flow control %s", {n});
     case TComPortCommand::SetLineStateMask:
-      return "line state mask " + n;
+      return Tr("line state mask %s", {n});
   }
   return n;
 }
@@ -87,9 +96,8 @@ bool ComPortConfirms(const TComPortSetting& asked, std::uint32_t answered) {
 std::string ComPortRefusalText(const TComPortSetting& asked, std::uint32_t answered) {
   const TComPortSetting set{asked.command, answered};
   if (!Named(set))
-    return "the server refused " + ComPortSettingText(asked) + " (it answered " + ComPortSettingText(set) +
-           ")";
-  return "the server set " + ComPortSettingText(set) + ", not " + ComPortSettingText(asked);
+    return Tr("the server refused %s (it answered %s)", {ComPortSettingText(asked), ComPortSettingText(set)});
+  return Tr("the server set %s, not %s", {ComPortSettingText(set), ComPortSettingText(asked)});
 }
 
 TComPortSession::TComPortSession() {

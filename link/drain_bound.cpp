@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "text/message_text.h"
+
 namespace {
 
 constexpr long long kBitsPerCharacter = 11;
@@ -22,6 +24,7 @@ std::chrono::milliseconds DrainBound(std::size_t bytes, int speed) {
 
 ELinkError LineDidNotDrain(const std::string& portName, std::chrono::milliseconds bound) {
   const long long seconds = std::max<long long>(1, (bound.count() + 500) / 1000);
-  return ELinkError("Cannot write to " + portName + ": the line did not drain in " + std::to_string(seconds) +
-                    " s; hardware flow control may be holding it back");
+  return ELinkError(
+      Tr("Cannot write to %s: the line did not drain in %s s; hardware flow control may be holding it back",
+         {portName, std::to_string(seconds)}));
 }

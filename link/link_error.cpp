@@ -2,6 +2,6 @@
 
 #include <cstring>
 
-ELinkError PortSystemError(const std::string& action, const std::string& portName, int err) {
-  return ELinkError("Cannot " + action + " " + portName + ": " + std::strerror(err));
+ELinkError PortSystemError(std::string_view format, const std::string& portName, int err) {
+  return ELinkError(Tr(format, {portName, std::strerror(err)}));
 }

@@ -12,16 +12,17 @@
 #include <unistd.h>
 
 #include "link/net_stream.h"
+#include "text/message_text.h"
 #include "os/stop_signals_posix.h"
 #include "os/unique_fd.h"
 
 namespace {
 
-constexpr const char* kClosed = "the server closed the connection";
+constexpr std::string_view kClosed = TrLater("the server closed the connection");
 
 // The system's words, but one message for a server that has gone.
 ENetError NetError(int err) {
-  return ENetError(err == EPIPE || err == ECONNRESET ? kClosed : std::strerror(err));
+  return ENetError(err == EPIPE || err == ECONNRESET ? Tr(kClosed) : std::string(std::strerror(err)));
 }
 
 using TClock = TNetStream::TClock;
@@ -71,7 +72,7 @@ class TPosixNetStream final : public TNetStream {
         bytes.resize(static_cast<std::size_t>(n));
         return bytes;
       }
-      if (n == 0) throw ENetError(kClosed);
+      if (n == 0) throw ENetError(Tr(kClosed));
       if (errno == EAGAIN || errno == EWOULDBLOCK) return {};
       if (errno != EINTR) throw NetError(errno);
     }
@@ -94,7 +95,7 @@ TUniqueFd ConnectOne(const addrinfo& a, TClock::time_point deadline, long long b
   if (::connect(fd.Get(), a.ai_addr, a.ai_addrlen) != 0) {
     if (errno != EINPROGRESS) throw ENetError(std::strerror(errno));
     if (PollUntil(fd.Get(), POLLOUT, deadline) == 0)
-      throw ENetError("no answer within " + std::to_string(boundSeconds) + " s (connection timed out)");
+      throw ENetError(Tr("no answer within %s s (connection timed out)", {std::to_string(boundSeconds)}));
     int err = 0;
     socklen_t size = sizeof err;
     if (::getsockopt(fd.Get(), SOL_SOCKET, SO_ERROR, &err, &size) != 0) err = errno;
@@ -118,7 +119,7 @@ std::unique_ptr<TNetStream> ConnectTcp(const std::string& host, const std::strin
   hints.ai_flags = AI_NUMERICSERV;
   addrinfo* found = nullptr;
   if (const int rc = ::getaddrinfo(host.c_str(), port.c_str(), &hints, &found); rc != 0)
-    throw ENetError(std::string("no such host (") + ::gai_strerror(rc) + ")");
+    throw ENetError(Tr("no such host (%s)", {::gai_strerror(rc)}));
   std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> addresses(found, ::freeaddrinfo);
   // The first address that answers; the first one's failure otherwise.
   std::string failure;

@@ -10,17 +10,18 @@
 #include <mutex>
 
 #include "link/net_stream.h"
+#include "text/message_text.h"
 #include "os/windows_error_text_win32.h"
 
 namespace {
 
 using TClock = TNetStream::TClock;
 
-constexpr const char* kClosed = "the server closed the connection";
+constexpr std::string_view kClosed = TrLater("the server closed the connection");
 
 ENetError NetError(int err) {
   return ENetError(err == WSAECONNRESET || err == WSAECONNABORTED || err == WSAESHUTDOWN
-                       ? std::string(kClosed)
+                       ? Tr(kClosed)
                        : WindowsErrorText(static_cast<DWORD>(err)));
 }
 
@@ -98,7 +99,7 @@ class TWinsockStream final : public TNetStream {
       bytes.resize(static_cast<std::size_t>(n));
       return bytes;
     }
-    if (n == 0) throw ENetError(kClosed);
+    if (n == 0) throw ENetError(Tr(kClosed));
     const int err = ::WSAGetLastError();
     if (err == WSAEWOULDBLOCK) return {};
     throw NetError(err);
@@ -134,7 +135,7 @@ TSocket ConnectOne(const addrinfo& a, TClock::time_point deadline, long long bou
     const int rc = ::select(0, nullptr, &writable, &failed, &left);
     if (rc == SOCKET_ERROR) throw NetError(::WSAGetLastError());
     if (rc == 0)
-      throw ENetError("no answer within " + std::to_string(boundSeconds) + " s (connection timed out)");
+      throw ENetError(Tr("no answer within %s s (connection timed out)", {std::to_string(boundSeconds)}));
     int err = 0;
     int size = sizeof err;
     if (::getsockopt(s.Get(), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&err), &size) != 0)
@@ -161,7 +162,7 @@ std::unique_ptr<TNetStream> ConnectTcp(const std::string& host, const std::strin
   hints.ai_flags = AI_NUMERICSERV;
   addrinfo* found = nullptr;
   if (const int rc = ::getaddrinfo(host.c_str(), port.c_str(), &hints, &found); rc != 0)
-    throw ENetError("no such host (" + WindowsErrorText(static_cast<DWORD>(rc)) + ")");
+    throw ENetError(Tr("no such host (%s)", {WindowsErrorText(static_cast<DWORD>(rc))}));
   std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> addresses(found, ::freeaddrinfo);
   std::string failure;
   for (const addrinfo* a = found; a != nullptr; a = a->ai_next) {

@@ -6,6 +6,7 @@
 
 #include "link/step_player.h"
 #include "os/stop_signals.h"
+#include "text/message_text.h"
 
 std::vector<TTargetResult> PlayOnEveryTarget(const TUploadSteps& steps, int speed,
                                              const std::vector<TUploadTarget>& targets,
@@ -36,7 +37,7 @@ std::vector<TTargetResult> PlayOnEveryTarget(const TUploadSteps& steps, int spee
     } catch (const std::exception& e) {
       result.error = e.what();
     } catch (...) {
-      result.error = "unknown failure";
+      result.error = Tr("unknown failure");
     }
     result.took = TClock::now() - start;
     const std::lock_guard lock(reporting);

@@ -39,18 +39,18 @@ class TRfc2217Port final : public TPanelPort {
     const auto deadline = TClock::now() + options_.answerBound;
     const bool answered =
         PumpUntil(deadline, [&] { return session_.ComPortControl() != TTelnetOption::TState::Asked; });
-    const std::string noControl = "the server does not do COM port control (RFC 2217): ";
     if (!answered)
-      throw ENetError(noControl + "no answer to the option within " +
-                      std::to_string(WholeSeconds(options_.answerBound)) + " s");
+      throw ENetError(
+          Tr("the server does not do COM port control (RFC 2217): no answer to the option within %s s",
+             {std::to_string(WholeSeconds(options_.answerBound))}));
     if (session_.ComPortControl() != TTelnetOption::TState::On)
-      throw ENetError(noControl + "it refused the option");
+      throw ENetError(Tr("the server does not do COM port control (RFC 2217): it refused the option"));
   }
 
   void ApplyLineSettings(int speed, TParity parity) override {
     RequireOpen();
     // Speed 0 would ask the server for its speed rather than set one.
-    if (speed <= 0) throw ELinkError(name_ + " does not accept the speed " + std::to_string(speed));
+    if (speed <= 0) throw ELinkError(Tr("%s does not accept the speed %s", {name_, std::to_string(speed)}));
     if (unsettled_) {
       Drain();
       SleepUntil(lineFreeAt_ + options_.parityPause);
@@ -81,9 +81,11 @@ class TRfc2217Port final : public TPanelPort {
     for (const TComPortSetting& s : settings) {
       const std::optional<std::uint32_t> answer = session_.Answer(s.command);
       if (!answer)
-        throw ELinkError(name_ + ": the server did not confirm " + ComPortSettingText(s) + " within " +
-                         std::to_string(WholeSeconds(options_.answerBound)) + " s");
-      if (!ComPortConfirms(s, *answer)) throw ELinkError(name_ + ": " + ComPortRefusalText(s, *answer));
+        throw ELinkError(
+            Tr("%s: the server did not confirm %s within %s s",
+               {name_, ComPortSettingText(s), std::to_string(WholeSeconds(options_.answerBound))}));
+      if (!ComPortConfirms(s, *answer))
+        throw ELinkError(Tr("%s: %s", {name_, ComPortRefusalText(s, *answer)}));
     }
     if (speed_ == 0) {
       const std::optional<std::uint32_t> taken = session_.Answer(mask.command);
@@ -139,8 +141,8 @@ class TRfc2217Port final : public TPanelPort {
   }
 
   [[noreturn]] void Stuck(milliseconds bound) const {
-    throw ELinkError("Cannot write to " + name_ + ": the server took nothing more in " +
-                     std::to_string(WholeSeconds(bound)) + " s");
+    throw ELinkError(Tr("Cannot write to %s: the server took nothing more in %s s",
+                        {name_, std::to_string(WholeSeconds(bound))}));
   }
 
   // Runs `pump`; a failed connection becomes the port's write error.
@@ -149,7 +151,7 @@ class TRfc2217Port final : public TPanelPort {
     try {
       return pump();
     } catch (const ENetError& e) {
-      throw ELinkError("Cannot write to " + name_ + ": " + e.what());
+      throw ELinkError(Tr(kCannotWriteTo, {name_, e.what()}));
     }
   }
 
@@ -228,7 +230,7 @@ std::optional<std::string> Rfc2217Server(std::string_view device) {
 TPortOpening OpenRfc2217Device(const std::string& device, const TRfc2217Options& options) {
   auto failure = [&](const std::string& why) { return TPortFailure{TPortFault::Other, device, 0, why}; };
   const std::optional<TAddress> address = ParseAddress(device);
-  if (!address) return failure("not rfc2217://HOST:PORT");
+  if (!address) return failure(Tr("not rfc2217://HOST:PORT"));
   try {
     auto port = std::make_unique<TRfc2217Port>(
         ConnectTcp(address->host, address->port, TClock::now() + options.connectBound), device, options);

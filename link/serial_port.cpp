@@ -1,5 +1,7 @@
 #include "link/serial_port.h"
 
+#include "text/message_text.h"
+
 void ClosePanelPort(std::unique_ptr<TPanelPort>& port) {
   if (!port) return;
   port->Close();
@@ -7,26 +9,27 @@ void ClosePanelPort(std::unique_ptr<TPanelPort>& port) {
 }
 
 std::string PortFailureText(const TPortFailure& failure) {
-  return (failure.device.empty() ? "the port" : failure.device) + ": " + PortFailureReason(failure);
+  return Tr("%s: %s", {failure.device.empty() ? Tr("the port") : failure.device, PortFailureReason(failure)});
 }
 
 std::string PortFailureReason(const TPortFailure& failure) {
   switch (failure.fault) {
     case TPortFault::PermissionDenied:
-      return failure.systemText +
-             " (join the group that owns it, dialout on Debian: sudo adduser $USER dialout, then log in "
-             "again)";
+      return Tr(
+          "%s (join the group that owns it, dialout on Debian: sudo adduser $USER dialout, then log in "
+          "again)",
+          {failure.systemText});
     case TPortFault::NotATerminal:
-      return "not a terminal";
+      return Tr("not a terminal");
     case TPortFault::Held:
-      return "held by another program";
+      return Tr("held by another program");
     case TPortFault::NotFound:
     case TPortFault::Other:
       break;
   }
-  return failure.systemText.empty() ? "cannot be opened" : failure.systemText;
+  return failure.systemText.empty() ? Tr("cannot be opened") : failure.systemText;
 }
 
 std::string ComErrorWithReason(const TPortFailure& failure) {
-  return std::string(kComErrorText) + ": " + PortFailureText(failure);
+  return Tr("%s: %s", {kComErrorText, PortFailureText(failure)});
 }

@@ -54,7 +54,7 @@ class TPosixPort final : public TPanelPort {
       } else if (n < 0 && errno == EAGAIN) {
         WaitWritable(deadline, bound);
       } else if (n == 0 || errno != EINTR) {
-        throw PortSystemError("write to", name_, n < 0 ? errno : EIO);
+        throw PortSystemError(kCannotWriteTo, name_, n < 0 ? errno : EIO);
       }
     }
   }
@@ -79,13 +79,13 @@ class TPosixPort final : public TPanelPort {
     const auto left = std::chrono::ceil<milliseconds>(deadline - TClock::now());
     if (CallWithin(std::max(left, milliseconds(1)), [fd] { return ::tcdrain(fd); }) != 0) {
       if (errno == ETIMEDOUT) Stuck(bound);
-      throw PortSystemError("write to", name_, errno);
+      throw PortSystemError(kCannotWriteTo, name_, errno);
     }
     // A hung-up line (the other end of a pseudo-terminal closed, an adapter
     // pulled out) took its last bytes nowhere.
     pollfd p{fd_.Get(), POLLOUT, 0};
     if (::poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLERR)) != 0)
-      throw PortSystemError("write to", name_, EIO);
+      throw PortSystemError(kCannotWriteTo, name_, EIO);
   }
 
   const std::string& Name() const override { return name_; }
@@ -108,7 +108,7 @@ class TPosixPort final : public TPanelPort {
 
   std::size_t Queued() const {
     int queued = 0;
-    if (::ioctl(fd_.Get(), TIOCOUTQ, &queued) != 0) throw PortSystemError("write to", name_, errno);
+    if (::ioctl(fd_.Get(), TIOCOUTQ, &queued) != 0) throw PortSystemError(kCannotWriteTo, name_, errno);
     return queued > 0 ? static_cast<std::size_t>(queued) : 0;
   }
 
@@ -119,7 +119,7 @@ class TPosixPort final : public TPanelPort {
       pollfd p{fd_.Get(), POLLOUT, 0};
       const int rc = PollUnlessStopped(&p, 1, static_cast<int>(std::min<long long>(left.count(), 60000)));
       if (rc > 0) return;  // writable, or an error the next write reports
-      if (rc < 0 && errno != EINTR) throw PortSystemError("write to", name_, errno);
+      if (rc < 0 && errno != EINTR) throw PortSystemError(kCannotWriteTo, name_, errno);
     }
   }
 
@@ -192,7 +192,8 @@ TPortOpening OpenDevice(const std::string& path, std::string name) {
 TPortOpening OpenPanelPort(int portNumber) {
   const std::string name = "com" + std::to_string(portNumber);
   // The same ports as on Windows, where beyond com9 a bare name is a file.
-  if (portNumber < 1 || portNumber > 9) return TPortFailure{TPortFault::NotFound, name, 0, "no such port"};
+  if (portNumber < 1 || portNumber > 9)
+    return TPortFailure{TPortFault::NotFound, name, 0, Tr("no such port")};
   return OpenDevice(PanelPortDevice(portNumber), name);
 }
 

@@ -12,9 +12,9 @@
 
 namespace {
 
-// "Cannot write to com1: <the system's text>".
-ELinkError PortWindowsError(const std::string& action, const std::string& portName, DWORD error) {
-  return ELinkError("Cannot " + action + " " + portName + ": " + WindowsErrorText(error));
+// PortSystemError with the system's text for a Windows error.
+ELinkError PortWindowsError(std::string_view format, const std::string& portName, DWORD error) {
+  return ELinkError(Tr(format, {portName, WindowsErrorText(error)}));
 }
 
 TPortOpening OpenDevice(const std::string& device, std::string name) {
@@ -75,16 +75,16 @@ void TWin32Port::Stuck(std::size_t bytes) {
 void TWin32Port::ApplyLineSettings(int speed, TParity parity) {
   RequireOpen();
   // Speed 0 is no speed to any driver.
-  if (speed <= 0) throw ELinkError(name_ + " does not accept the speed " + std::to_string(speed));
+  if (speed <= 0) throw ELinkError(Tr("%s does not accept the speed %s", {name_, std::to_string(speed)}));
   Drain();
   Flush(handle_);
   DCB dcb{};
   dcb.DCBlength = sizeof dcb;
-  if (!GetState(handle_, &dcb)) throw PortWindowsError("read the settings of", name_, ::GetLastError());
+  if (!GetState(handle_, &dcb)) throw PortWindowsError(kCannotReadSettingsOf, name_, ::GetLastError());
   if (!found_) {
     COMMTIMEOUTS timeouts{};
     if (!GetTimeouts(handle_, &timeouts))
-      throw PortWindowsError("read the settings of", name_, ::GetLastError());
+      throw PortWindowsError(kCannotReadSettingsOf, name_, ::GetLastError());
     foundState_ = dcb;
     foundTimeouts_ = timeouts;
     found_ = true;
@@ -94,7 +94,7 @@ void TWin32Port::ApplyLineSettings(int speed, TParity parity) {
   dcb.StopBits = ONESTOPBIT;
   dcb.Parity = parity == TParity::Mark ? MARKPARITY : SPACEPARITY;
   // A driver refuses here what it cannot do, a speed included.
-  if (!SetState(handle_, &dcb)) throw PortWindowsError("set the line of", name_, ::GetLastError());
+  if (!SetState(handle_, &dcb)) throw PortWindowsError(kCannotSetLineOf, name_, ::GetLastError());
   speed_ = speed;
   // A write returns after three line times of its bytes plus two seconds at
   // most, having taken what it could (no time-outs: it would wait for ever
@@ -103,7 +103,7 @@ void TWin32Port::ApplyLineSettings(int speed, TParity parity) {
   timeouts.WriteTotalTimeoutMultiplier =
       static_cast<DWORD>(std::max<long long>(1, 3 * LineTime(1000, speed).count() / 1000));
   timeouts.WriteTotalTimeoutConstant = 2000;
-  if (!SetTimeouts(handle_, &timeouts)) throw PortWindowsError("set the line of", name_, ::GetLastError());
+  if (!SetTimeouts(handle_, &timeouts)) throw PortWindowsError(kCannotSetLineOf, name_, ::GetLastError());
 }
 
 void TWin32Port::Write(std::span<const std::uint8_t> bytes) {
@@ -117,7 +117,7 @@ void TWin32Port::Write(std::span<const std::uint8_t> bytes) {
     const DWORD error = ::GetLastError();
     // A stop signal cuts a write short: that, not what became of the write, is the news.
     if (!ok || written < chunk) ThrowIfStopped();
-    if (!ok) throw PortWindowsError("write to", name_, error);
+    if (!ok) throw PortWindowsError(kCannotWriteTo, name_, error);
     // A write that took nothing ran into its time-out.
     if (written == 0 || std::chrono::steady_clock::now() > deadline) Stuck(bytes.size());
     done += written;
@@ -127,13 +127,13 @@ void TWin32Port::Write(std::span<const std::uint8_t> bytes) {
 void TWin32Port::Drain() {
   RequireOpen();
   DWORD queued = 0;
-  if (!QueuedBytes(handle_, &queued)) throw PortWindowsError("write to", name_, ::GetLastError());
+  if (!QueuedBytes(handle_, &queued)) throw PortWindowsError(kCannotWriteTo, name_, ::GetLastError());
   const std::size_t first = queued;
   const auto deadline = std::chrono::steady_clock::now() + DrainBound(first, speed_);
   while (queued > 0) {
     if (std::chrono::steady_clock::now() >= deadline) Stuck(first);
     SleepUnlessStopped(std::chrono::milliseconds(10));
-    if (!QueuedBytes(handle_, &queued)) throw PortWindowsError("write to", name_, ::GetLastError());
+    if (!QueuedBytes(handle_, &queued)) throw PortWindowsError(kCannotWriteTo, name_, ::GetLastError());
   }
 }
 
@@ -171,7 +171,8 @@ TPortFailure PortFailureOfWindowsError(const std::string& device, DWORD error) {
 TPortOpening OpenPanelPort(int portNumber) {
   const std::string name = "com" + std::to_string(portNumber);
   // Beyond com9 a bare name is no device but a file; the ports are 1 to 9.
-  if (portNumber < 1 || portNumber > 9) return TPortFailure{TPortFault::NotFound, name, 0, "no such port"};
+  if (portNumber < 1 || portNumber > 9)
+    return TPortFailure{TPortFault::NotFound, name, 0, Tr("no such port")};
   return OpenDevice(name, name);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "text/gbk_text.h"
+#include "text/message_text.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ int DigitValue(char c, int base) {
 int SpeedFromText(std::string_view text) {
   auto fail = [text]() -> int {
     // The text is GBK, as the settings keep it; a message is UTF-8.
-    throw EConvertError("'" + GbkToUtf8(text) + "' is not a valid integer value");
+    throw EConvertError(Tr("'%s' is not a valid integer value", {GbkToUtf8(text)}));
   };
   std::size_t i = text.find_first_not_of(' ');
   if (i == std::string_view::npos) return fail();

@@ -26,12 +26,12 @@ class TPosixPtyLineEnd final : public TPtyLineEnd {
       const auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
       const int ready = ::poll(&p, 1, static_cast<int>(std::max<long long>(left, 0)));
       if (ready < 0 && errno == EINTR) continue;
-      if (ready < 0) throw PortSystemError("wait for", path_, errno);
+      if (ready < 0) throw PortSystemError(TrLater("Cannot wait for %s: %s"), path_, errno);
       if (ready == 0) return {};
       std::vector<std::uint8_t> bytes(4096);
       const ssize_t n = ::read(master_.Get(), bytes.data(), bytes.size());
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) throw PortSystemError("read from", path_, n < 0 ? errno : EIO);
+      if (n <= 0) throw PortSystemError(TrLater("Cannot read from %s: %s"), path_, n < 0 ? errno : EIO);
       bytes.resize(static_cast<std::size_t>(n));
       return bytes;
     }
@@ -50,14 +50,15 @@ class TPosixPtyLineEnd final : public TPtyLineEnd {
 std::unique_ptr<TPtyLineEnd> OpenPtyLineEnd() {
   std::string path;
   TUniqueFd master = OpenPseudoTerminalMaster(path);
-  if (!master.IsOpen()) throw PortSystemError("open", "a pseudo-terminal", errno);
+  if (!master.IsOpen()) throw PortSystemError(TrLater("Cannot open %s: %s"), Tr("a pseudo-terminal"), errno);
   TUniqueFd slave = OpenDeviceFd(path, O_RDWR);
-  if (!slave.IsOpen()) throw PortSystemError("open", path, errno);
+  if (!slave.IsOpen()) throw PortSystemError(TrLater("Cannot open %s: %s"), path, errno);
   // Raw, so no byte of an upload is translated or taken as a control
   // character, whatever the sender leaves set.
   termios t{};
-  if (::tcgetattr(slave.Get(), &t) != 0) throw PortSystemError("read the settings of", path, errno);
+  if (::tcgetattr(slave.Get(), &t) != 0) throw PortSystemError(kCannotReadSettingsOf, path, errno);
   ::cfmakeraw(&t);
-  if (::tcsetattr(slave.Get(), TCSANOW, &t) != 0) throw PortSystemError("set up", path, errno);
+  if (::tcsetattr(slave.Get(), TCSANOW, &t) != 0)
+    throw PortSystemError(TrLater("Cannot set up %s: %s"), path, errno);
   return std::make_unique<TPosixPtyLineEnd>(std::move(master), std::move(slave), path);
 }

@@ -2,5 +2,5 @@
 #include "link/link_error.h"
 
 std::unique_ptr<TPtyLineEnd> OpenPtyLineEnd() {
-  throw ELinkError("The virtual panel needs a pseudo-terminal, which Windows does not have");
+  throw ELinkError(Tr("The virtual panel needs a pseudo-terminal, which Windows does not have"));
 }

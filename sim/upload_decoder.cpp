@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "link/upload.h"
+#include "text/message_text.h"
 
 namespace {
 
@@ -18,12 +19,11 @@ struct TClockField {
 
 // In header order.
 constexpr TClockField kClockFields[] = {
-    {"year", 0, 99}, {"weekday", 1, 7}, {"month", 1, 12},  {"day", 1, 31},
-    {"hour", 0, 23}, {"minute", 0, 59}, {"second", 0, 59},
+    {TrLater("year").data(), 0, 99},   {TrLater("weekday").data(), 1, 7}, {TrLater("month").data(), 1, 12},
+    {TrLater("day").data(), 1, 31},    {TrLater("hour").data(), 0, 23},   {TrLater("minute").data(), 0, 59},
+    {TrLater("second").data(), 0, 59},
 };
 static_assert(std::size(kClockFields) == std::tuple_size_v<TPanelClock>);
-
-std::string Bytes(std::size_t n) { return std::to_string(n) + (n == 1 ? " byte" : " bytes"); }
 
 std::string Hex(std::uint8_t byte) {
   char text[8];
@@ -34,19 +34,27 @@ std::string Hex(std::uint8_t byte) {
 std::string Fault(const std::span<const std::uint8_t> bytes) {
   const std::size_t size = bytes.size();
   const std::string expected = std::to_string(kUploadStreamSize);
-  if (size == 0) return "empty: no bytes, an upload has " + expected;
+  if (size == 0) return Tr("empty: no bytes, an upload has %s", {expected});
   if (bytes[0] != kPanelAddress)
-    return "no address character: the first byte is " + Hex(bytes[0]) + ", not " + Hex(kPanelAddress);
-  if (size < kUploadStreamSize)
-    return "short by " + Bytes(kUploadStreamSize - size) + ": " + std::to_string(size) + " of " + expected;
-  if (size > kUploadStreamSize)
-    return Bytes(size - kUploadStreamSize) + " too many: " + std::to_string(size) + ", not " + expected;
+    return Tr("no address character: the first byte is %s, not %s", {Hex(bytes[0]), Hex(kPanelAddress)});
+  const std::string got = std::to_string(size);
+  if (size < kUploadStreamSize) {
+    const std::size_t missing = kUploadStreamSize - size;
+    return missing == 1 ? Tr("short by 1 byte: %s of %s", {got, expected})
+                        : Tr("short by %s bytes: %s of %s", {std::to_string(missing), got, expected});
+  }
+  if (size > kUploadStreamSize) {
+    const std::size_t extra = size - kUploadStreamSize;
+    return extra == 1 ? Tr("1 byte too many: %s, not %s", {got, expected})
+                      : Tr("%s bytes too many: %s, not %s", {std::to_string(extra), got, expected});
+  }
   for (std::size_t i = 0; i < std::size(kClockFields); ++i) {
     const TClockField& f = kClockFields[i];
     const int value = bytes[kHeaderAt + i];
     if (value < f.min || value > f.max)
-      return std::string(f.name) + " " + std::to_string(value) + " out of range " + std::to_string(f.min) +
-             " to " + std::to_string(f.max) + " (clock byte " + std::to_string(i + 1) + ")";
+      return Tr("%s %s out of range %s to %s (clock byte %s)",
+                {Tr(f.name), std::to_string(value), std::to_string(f.min), std::to_string(f.max),
+                 std::to_string(i + 1)});
   }
   return {};
 }

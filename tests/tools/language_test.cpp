@@ -1,3 +1,7 @@
+#include <pty.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <regex>
 #include <string>
 #include <vector>
@@ -49,9 +53,14 @@ class LanguageTest : public CliTest {
 };
 
 TEST_F(LanguageTest, SpeaksChineseWhereTheLocaleAsksForIt) {
+  // A line another program holds: the test locks it itself.
+  int master = -1, slave = -1;
+  char held[128];
+  ASSERT_EQ(::openpty(&master, &slave, held, nullptr, nullptr), 0);
+  ASSERT_EQ(::flock(slave, LOCK_EX | LOCK_NB), 0);
   struct Case {
     const char* situation;
-    const char* args;
+    std::string args;
     int status;
   };
   const Case cases[] = {
@@ -63,6 +72,7 @@ TEST_F(LanguageTest, SpeaksChineseWhereTheLocaleAsksForIt) {
       {"import of a missing file", "import --csv absent.csv", 1},
       {"a damaged line of the settings file", "show --ini damaged.ini", 1},
       {"help for send", "help send", 0},
+      {"a port held by another program", "send --wait 0 --quiet --device " + std::string(held), 1},
   };
   WriteFile("damaged.ini", "4\r\nfast\r\n");
   for (const Case& c : cases) {
@@ -89,6 +99,8 @@ TEST_F(LanguageTest, SpeaksChineseWhereTheLocaleAsksForIt) {
     const TRun plainC = RunInLocale("LANGUAGE=zh_CN:en LANG=C", c.args);
     EXPECT_EQ(plainC.out + plainC.err, englishText);
   }
+  ::close(slave);
+  ::close(master);
 }
 
 TEST_F(LanguageTest, MachineOutputIsTheSameInEveryLanguage) {
