@@ -1,6 +1,8 @@
 #include "os/stop_signals.h"
 
-EStopped::EStopped(int signal) : EStopped(signal, "interrupted by " + SignalName(signal)) {}
+#include "text/message_text.h"
+
+EStopped::EStopped(int signal) : EStopped(signal, Tr("interrupted by %s", {SignalName(signal)})) {}
 
 void ThrowIfStopped() {
   if (const int signal = StopSignal(); signal != 0) throw EStopped(signal);

@@ -9,6 +9,7 @@
 
 #include "panel/glyph_source.h"
 #include "panel/page_font_error.h"
+#include "text/message_text.h"
 
 namespace {
 
@@ -17,15 +18,15 @@ constexpr int kPixelsPerEm = 16;
 class TFreeTypeGlyphs final : public TGlyphSource {
  public:
   explicit TFreeTypeGlyphs(const std::string& path, int faceIndex) : path_(path) {
-    if (FT_Init_FreeType(&library_) != 0) throw EPageFontError("Cannot start FreeType");
+    if (FT_Init_FreeType(&library_) != 0) throw EPageFontError(Tr("Cannot start FreeType"));
     if (FT_New_Face(library_, path.c_str(), faceIndex, &face_) != 0) {
       FT_Done_FreeType(library_);
-      throw EPageFontError("Cannot load the page font " + path);
+      throw EPageFontError(Tr(kCannotLoadPageFont, {path}));
     }
     if (FT_Set_Pixel_Sizes(face_, 0, kPixelsPerEm) != 0) {
       FT_Done_Face(face_);
       FT_Done_FreeType(library_);
-      throw EPageFontError("The page font " + path + " has no 16-pixel size");
+      throw EPageFontError(Tr("The page font %s has no 16-pixel size", {path}));
     }
   }
   ~TFreeTypeGlyphs() override {
@@ -110,7 +111,7 @@ TFontFile FindFamily(std::initializer_list<std::string_view> families, std::stri
 std::unique_ptr<TGlyphSource> OpenUnifontGlyphSource() {
   const TFontFile file = FindFamily({"Unifont"}, "/unifont.otf");
   if (file.path.empty())
-    throw EPageFontError("No page font: install GNU Unifont (Debian package fonts-unifont)");
+    throw EPageFontError(Tr("No page font: install GNU Unifont (Debian package fonts-unifont)"));
   return std::make_unique<TFreeTypeGlyphs>(file.path, file.index);
 }
 

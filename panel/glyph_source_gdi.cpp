@@ -14,6 +14,7 @@
 #include "panel/page_font_error.h"
 #include "text/wide_path_win32.h"
 #include "text/utf16.h"
+#include "text/message_text.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ class TGdiGlyphs final : public TGlyphSource {
     bitmap_ = dc_ ? ::CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
     if (!bitmap_) {
       Release();
-      throw EPageFontError("Cannot make a bitmap for the page font");
+      throw EPageFontError(Tr("Cannot make a bitmap for the page font"));
     }
     bits_ = static_cast<std::uint32_t*>(bits);
     previousBitmap_ = ::SelectObject(dc_, bitmap_);
@@ -202,13 +203,13 @@ std::unique_ptr<TGlyphSource> OpenFontFile(const std::wstring& path) {
   const std::string shown = NarrowPath(path);
   const std::vector<std::wstring> families = FamilyNames(ReadWholeFile(path));
   if (families.empty() || ::AddFontResourceExW(path.c_str(), FR_PRIVATE, nullptr) == 0)
-    throw EPageFontError("Cannot load the page font " + shown);
+    throw EPageFontError(Tr(kCannotLoadPageFont, {shown}));
   TSelectedFace selected;
   HFONT font = OpenPageFace(families.front(), families, selected);
   if (!font) {
     ::RemoveFontResourceExW(path.c_str(), FR_PRIVATE, nullptr);
-    throw EPageFontError("The page font " + shown + " did not load: GDI chose " + NarrowPath(selected.face) +
-                         " with character set " + std::to_string(selected.charset));
+    throw EPageFontError(Tr("The page font %s did not load: GDI chose %s with character set %s",
+                            {shown, NarrowPath(selected.face), std::to_string(selected.charset)}));
   }
   return std::make_unique<TGdiGlyphs>(font, shown, path);
 }
@@ -235,8 +236,8 @@ std::unique_ptr<TGlyphSource> OpenGlyphSourceFile(const std::string& path) {
 std::unique_ptr<TGlyphSource> OpenUnifontGlyphSource() {
   const std::wstring path = ExecutableDirectory() + L"unifont.otf";
   if (::GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
-    throw EPageFontError("No page font: put unifont.otf (GNU Unifont) beside the program, as " +
-                         NarrowPath(path));
+    throw EPageFontError(
+        Tr("No page font: put unifont.otf (GNU Unifont) beside the program, as %s", {NarrowPath(path)}));
   return OpenFontFile(path);
 }
 

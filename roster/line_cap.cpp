@@ -2,11 +2,12 @@
 
 #include <string>
 
+#include "text/message_text.h"
 namespace {
 
 std::string TooLongText(std::size_t bytes) {
-  return std::to_string(bytes) + " bytes in GBK, more than the " +
-         std::to_string(TDutyRoster::kMaxLineBytes) + " a roster line may hold";
+  return Tr("%s bytes in GBK, more than the %s a roster line may hold",
+            {std::to_string(bytes), std::to_string(TDutyRoster::kMaxLineBytes)});
 }
 
 }  // namespace
@@ -14,8 +15,8 @@ std::string TooLongText(std::size_t bytes) {
 ERosterLineTooLong::ERosterLineTooLong(std::size_t bytes) : std::length_error(TooLongText(bytes)) {}
 
 ERosterLineTooLong::ERosterLineTooLong(int day, int line, std::size_t bytes)
-    : std::length_error(std::string(kDayTabCaptions.at(day - 1)) + " line " + std::to_string(line) + " is " +
-                        TooLongText(bytes)) {}
+    : std::length_error(
+          Tr("%s line %s is %s", {kDayTabCaptions.at(day - 1), std::to_string(line), TooLongText(bytes)})) {}
 
 void CheckRosterLine(std::string_view text) {
   if (text.size() > TDutyRoster::kMaxLineBytes) throw ERosterLineTooLong(text.size());

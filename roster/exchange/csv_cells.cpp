@@ -5,6 +5,7 @@
 
 #include "text/gbk_text.h"
 #include "text/utf8_text.h"
+#include "text/message_text.h"
 #include "roster/exchange/roster_text.h"
 
 namespace {
@@ -43,7 +44,7 @@ bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
 TCsvText ParseCsvText(std::string_view bytes, std::optional<TCsvEncoding> told) {
   const bool mark = bytes.starts_with(kUtf8ByteOrderMark);
   if (mark && told == TCsvEncoding::Gbk)
-    throw ECsvError(1, 1, "the file starts with a UTF-8 byte-order mark: it is UTF-8, not GBK");
+    throw ECsvError(1, 1, Tr("the file starts with a UTF-8 byte-order mark: it is UTF-8, not GBK"));
   const std::string_view text = bytes.substr(mark ? kUtf8ByteOrderMark.size() : 0);
   const TUtf8Scan scan = ScanUtf8(text);
   const TCsvEncoding encoding = told.value_or(mark || scan.bad == 0 ? TCsvEncoding::Utf8 : TCsvEncoding::Gbk);
@@ -51,15 +52,18 @@ TCsvText ParseCsvText(std::string_view bytes, std::optional<TCsvEncoding> told) 
   TCsvText read{encoding, ParseCsv(text)};
   const bool almostUtf8 = !told && !mark && scan.multibyte > scan.bad;
   if (scan.bad == 0 || (encoding == TCsvEncoding::Gbk && !almostUtf8)) return read;
-  const std::string why = mark         ? ", which the file's byte-order mark says it is"
-                          : almostUtf8 ? ", though most of the file is: save it as UTF-8 again, or give "
-                                         "--encoding gbk if it is GBK"
-                                       : "";
   const TCsvPlace place = CsvPlaceOf(text, scan.firstBad);
-  char what[64];
-  std::snprintf(what, sizeof what, "byte 0x%02X at offset %zu is not UTF-8",
-                static_cast<unsigned char>(text[scan.firstBad]), bytes.size() - text.size() + scan.firstBad);
-  throw ECsvError(place.row, place.column, what + why);
+  char byte[8];
+  std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(text[scan.firstBad]));
+  const std::string offset = std::to_string(bytes.size() - text.size() + scan.firstBad);
+  throw ECsvError(place.row, place.column,
+                  mark ? Tr("byte %s at offset %s is not UTF-8, which the file's byte-order mark says it is",
+                            {byte, offset})
+                  : almostUtf8
+                      ? Tr("byte %s at offset %s is not UTF-8, though most of the file is: save it as "
+                           "UTF-8 again, or give --encoding gbk if it is GBK",
+                           {byte, offset})
+                      : Tr("byte %s at offset %s is not UTF-8", {byte, offset}));
 }
 
 std::string ReadCsvCell(TCellReader read, const TCsvText& file, std::size_t row, std::size_t column) {
@@ -94,10 +98,10 @@ std::string CellOfRosterLine(std::string_view line, TCsvEncoding encoding) {
 std::optional<std::string> CellLoss(std::string_view line, TCsvEncoding encoding) {
   for (const char c : line)
     if (IsControlCharacter(static_cast<unsigned char>(c)) && !IsLineBreak(c))
-      return "holds the control character " + NameOfCharacter(static_cast<unsigned char>(c)) +
-             ", which reading the file back refuses";
+      return Tr("holds the control character %s, which reading the file back refuses",
+                {NameOfCharacter(static_cast<unsigned char>(c))});
   // Bytes that begin no GBK character come back from U+FFFD as "?".
   if (encoding == TCsvEncoding::Utf8 && Utf16ToGbk(GbkToUtf16(line)) != line)
-    return "holds bytes that are no GBK character, written as U+FFFD; --encoding gbk writes them exactly";
+    return Tr("holds bytes that are no GBK character, written as U+FFFD; --encoding gbk writes them exactly");
   return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #include "roster/exchange/csv_table.h"
 
 #include <algorithm>
+#include "text/message_text.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ std::vector<TCsvRecord> Parse(std::string_view bytes, TFieldStarts* starts) {
       const std::size_t column = record.size();
       if (i < bytes.size() && bytes[i] == '"') {
         for (++i;; ++i) {
-          if (i >= bytes.size()) throw ECsvError(row, column, "a quote is never closed");
+          if (i >= bytes.size()) throw ECsvError(row, column, Tr("a quote is never closed"));
           if (bytes[i] != '"') {
             field += bytes[i];
           } else if (i + 1 < bytes.size() && bytes[i + 1] == '"') {
@@ -34,10 +35,10 @@ std::vector<TCsvRecord> Parse(std::string_view bytes, TFieldStarts* starts) {
           }
         }
         if (i < bytes.size() && bytes[i] != ',' && !IsLineEnd(bytes[i]))
-          throw ECsvError(row, column, "text after a closing quote");
+          throw ECsvError(row, column, Tr("text after a closing quote"));
       } else {
         while (i < bytes.size() && bytes[i] != ',' && !IsLineEnd(bytes[i])) {
-          if (bytes[i] == '"') throw ECsvError(row, column, "a quote inside an unquoted field");
+          if (bytes[i] == '"') throw ECsvError(row, column, Tr("a quote inside an unquoted field"));
           field += bytes[i++];
         }
       }
@@ -58,7 +59,7 @@ bool IsEmptyCsvRecord(const TCsvRecord& record) {
 }
 
 ECsvError::ECsvError(std::size_t row, std::size_t column, const std::string& what)
-    : std::runtime_error("row " + std::to_string(row) + ", column " + std::to_string(column) + ": " + what),
+    : std::runtime_error(Tr("row %s, column %s: %s", {std::to_string(row), std::to_string(column), what})),
       row_(row),
       column_(column) {}
 

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/message_text.h"
+
 // Comma-separated records as RFC 4180 has them: fields split by ",", records
 // ended by CR LF, a lone LF or a lone CR; a field in double quotes may hold
 // commas, line breaks and "" for one quote. Works on bytes, so it serves any
@@ -23,6 +25,10 @@ class ECsvError : public std::runtime_error {
   std::size_t row_;
   std::size_t column_;
 };
+
+// What a cell beyond a day's four lines is told, in a week's table and in a rota.
+inline constexpr std::string_view kFourLinesOnly =
+    TrLater("a day has four lines: nothing may follow the fourth");
 
 using TCsvRecord = std::vector<std::string>;
 

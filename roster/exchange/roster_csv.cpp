@@ -4,6 +4,7 @@
 
 #include "roster/exchange/csv_table.h"
 #include "roster/exchange/roster_text.h"
+#include "text/message_text.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ std::optional<int> DayOfRow(const std::string& gbkDay, std::size_t row) {
   if (gbkDay.empty()) return std::nullopt;
   for (int day = 1; day <= TDutyRoster::kDays; ++day)
     if (gbkDay == std::to_string(day) || gbkDay == RosterLineFromUtf8(kDayTabCaptions[day - 1])) return day;
-  throw ECsvError(row, kDayColumn, "not a day: give 星期一 ... 星期日, 1 ... 7 or nothing");
+  throw ECsvError(row, kDayColumn, Tr("not a day: give 星期一 ... 星期日, 1 ... 7 or nothing"));
 }
 
 }  // namespace
@@ -48,16 +49,15 @@ void RosterFromCsv(std::string_view bytes, TDutyRoster& roster, std::optional<TC
     const std::size_t row = r + 1;
     const int day =
         DayOfRow(ReadCsvCell(GbkOfCell, file, row, kDayColumn), row).value_or(static_cast<int>(r));
-    if (day > TDutyRoster::kDays) throw ECsvError(row, kDayColumn, "a week has seven days");
-    if (given[day - 1])
-      throw ECsvError(row, kDayColumn, std::string(kDayTabCaptions[day - 1]) + " is given twice");
+    if (day > TDutyRoster::kDays) throw ECsvError(row, kDayColumn, Tr("a week has seven days"));
+    if (given[day - 1]) throw ECsvError(row, kDayColumn, Tr("%s is given twice", {kDayTabCaptions[day - 1]}));
     given[day - 1] = true;
     for (std::size_t column = 2; column <= record.size(); ++column) {
       const int line = static_cast<int>(column) - 1;
       if (line <= TDutyRoster::kLinesPerDay) {
         read.SetLine(day, line, ReadCsvCell(RosterLineOfCell, file, row, column));
       } else if (!record[column - 1].empty()) {
-        throw ECsvError(row, column, "a day has four lines: nothing may follow the fourth");
+        throw ECsvError(row, column, Tr(kFourLinesOnly));
       }
     }
     for (int line = static_cast<int>(record.size()); line <= TDutyRoster::kLinesPerDay; ++line)
@@ -66,6 +66,6 @@ void RosterFromCsv(std::string_view bytes, TDutyRoster& roster, std::optional<TC
   for (int day = 1; day <= TDutyRoster::kDays; ++day)
     if (!given[day - 1])
       throw ECsvError(static_cast<std::size_t>(day) + 1, kDayColumn,
-                      "no row for " + std::string(kDayTabCaptions[day - 1]));
+                      Tr("no row for %s", {kDayTabCaptions[day - 1]}));
   roster = read;
 }

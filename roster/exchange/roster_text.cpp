@@ -5,6 +5,7 @@
 #include "text/gbk_text.h"
 #include "text/utf16.h"
 #include "text/utf8_text.h"
+#include "text/message_text.h"
 
 std::string NameOfCharacter(char32_t codePoint) {
   char number[16];
@@ -21,9 +22,9 @@ std::string NameOfCharacter(char32_t codePoint) {
 bool IsControlCharacter(char32_t c) { return c < 0x20 || c == 0x7F; }
 
 void RefuseControlCharacter(char32_t c) {
-  if (c == '\r' || c == '\n') throw ERosterTextError("a roster line cannot hold a line break");
+  if (c == '\r' || c == '\n') throw ERosterTextError(Tr("a roster line cannot hold a line break"));
   if (IsControlCharacter(c))
-    throw ERosterTextError("a roster line cannot hold the control character " + NameOfCharacter(c));
+    throw ERosterTextError(Tr("a roster line cannot hold the control character %s", {NameOfCharacter(c)}));
 }
 
 bool IsUtf8(std::string_view bytes) {
@@ -44,7 +45,8 @@ std::string RosterLineFromUtf16(std::u16string_view text) {
     // Encoding gives "?" (or a look-alike) for a character GBK lacks: only a
     // character that decodes back to itself has a GBK form.
     const std::string bytes = Utf16ToGbk(one);
-    if (GbkToUtf16(bytes) != one) throw ERosterTextError(NameOfCharacter(codePoint) + " has no GBK form");
+    if (GbkToUtf16(bytes) != one)
+      throw ERosterTextError(Tr("%s has no GBK form", {NameOfCharacter(codePoint)}));
     gbk += bytes;
     i += one.size();
   }
@@ -52,6 +54,6 @@ std::string RosterLineFromUtf16(std::u16string_view text) {
 }
 
 std::string RosterLineFromUtf8(std::string_view utf8) {
-  if (!IsUtf8(utf8)) throw ERosterTextError("the text is not valid UTF-8");
+  if (!IsUtf8(utf8)) throw ERosterTextError(Tr("the text is not valid UTF-8"));
   return RosterLineFromUtf16(Utf8ToUtf16(utf8));
 }

@@ -5,6 +5,7 @@
 #include "roster/line_cap.h"
 #include "text/gbk_text.h"
 #include "text/utf8_text.h"
+#include "text/message_text.h"
 #include "roster/exchange/csv_table.h"
 
 namespace {
@@ -23,8 +24,8 @@ TDate DateOfRow(const TCsvText& file, std::size_t row) {
   const std::string gbk = ReadCsvCell(GbkOfCell, file, row, kDateColumn);
   if (const std::optional<TDate> date = ParseSpreadsheetDate(Utf16ToUtf8(GbkToUtf16(gbk)))) return *date;
   throw ECsvError(row, kDateColumn,
-                  gbk.empty() ? "no date: a row's first cell is its date"
-                              : "not a date: give 2027-01-04, 2027/1/4 or 2027年1月4日");
+                  gbk.empty() ? Tr("no date: a row's first cell is its date")
+                              : Tr("not a date: give 2027-01-04, 2027/1/4 or 2027年1月4日"));
 }
 
 // The four lines of a row whose date was read; ECsvError at its first fault.
@@ -32,11 +33,11 @@ TRotaRow RowLines(const TCsvText& file, std::size_t row) {
   const TCsvRecord& record = file.records[row - 1];
   if (record.size() < kCells)
     throw ECsvError(row, record.size() + 1,
-                    "a row has a date and four lines, this one " + std::to_string(record.size()) +
-                        (record.size() == 1 ? " cell" : " cells"));
+                    record.size() == 1 ? Tr("a row has a date and four lines, this one 1 cell")
+                                       : Tr("a row has a date and four lines, this one %s cells",
+                                            {std::to_string(record.size())}));
   for (std::size_t column = kCells + 1; column <= record.size(); ++column)
-    if (!record[column - 1].empty())
-      throw ECsvError(row, column, "a day has four lines: nothing may follow the fourth");
+    if (!record[column - 1].empty()) throw ECsvError(row, column, Tr(kFourLinesOnly));
   TRotaRow read{row, {}};
   for (std::size_t line = 0; line < read.lines.size(); ++line) {
     read.lines[line] = ReadCsvCell(RosterLineOfCell, file, row, line + 2);
@@ -64,7 +65,7 @@ TRota ParseRota(std::string_view bytes) {
       if (const auto [at, added] = dated.emplace(*date, row); !added)
         throw ECsvError(
             row, kDateColumn,
-            IsoDateText(*date) + " is given twice, in row " + std::to_string(at->second) + " too");
+            Tr("%s is given twice, in row %s too", {IsoDateText(*date), std::to_string(at->second)}));
       rota.days.emplace(*date, RowLines(file, row));
     } catch (const ECsvError& e) {
       // A date twice leaves no telling which row the week should have.

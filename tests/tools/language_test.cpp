@@ -73,8 +73,16 @@ TEST_F(LanguageTest, SpeaksChineseWhereTheLocaleAsksForIt) {
       {"a damaged line of the settings file", "show --ini damaged.ini", 1},
       {"help for send", "help send", 0},
       {"a port held by another program", "send --wait 0 --quiet --device " + std::string(held), 1},
+      {"a rota that gives a date twice", "show --rota twice.csv --at '2027-01-05 10:00:00'", 1},
+      {"a rota row short of its lines", "show --rota short.csv --at '2027-01-05 10:00:00'", 1},
+      {"a week's table with a stray quote", "import --csv quote.csv --ini zb.ini", 1},
+      {"an upload cut short", "decode short.bin", 1},
   };
   WriteFile("damaged.ini", "4\r\nfast\r\n");
+  WriteFile("twice.csv", "date,l1,l2,l3,l4\r\n2027-01-04,a,b,c,d\r\n2027-01-04,a,b,c,d\r\n");
+  WriteFile("short.csv", "2027-01-04,a,b\r\n");
+  WriteFile("quote.csv", "day,l1,l2,l3,l4\r\n1,\"a\"x,b,c,d\r\n");
+  WriteFile("short.bin", "\x01\x1b");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.situation);
     const TRun english = RunInLocale("LANG=C", c.args);

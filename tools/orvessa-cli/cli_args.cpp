@@ -76,7 +76,7 @@ TCliArgs::TCliArgs(std::vector<std::string> args, std::span<const TOption> optio
 }
 
 EUsageError TCliArgs::Refusal(std::size_t at, const std::string& text) const {
-  if (at < where_.size() && !where_[at].empty()) return EUsageError(where_[at] + ": " + text);
+  if (at < where_.size() && !where_[at].empty()) return EUsageError(Tr("%s: %s", {where_[at], text}));
   return EUsageError(text);
 }
 

@@ -34,7 +34,7 @@ TRotaWeek WeekAtUntold(const TCliArgs& args, const std::optional<TRota>& rota, c
   try {
     return WeekOfRota(rota ? *rota : TRota{}, DateOfClock(clock), settings);
   } catch (const ECsvError& e) {
-    throw ERunError(InputName(args.Value("rota")) + ": " + e.what());
+    throw ERunError(Tr("%s: %s", {InputName(args.Value("rota")), e.what()}));
   }
 }
 

@@ -16,7 +16,7 @@ int RunDecode(const TCliArgs& args, TVerbInputs&) {
   // One byte beyond an upload is enough to tell a file that is too long.
   const std::string bytes = ReadFileAtMost(file, kUploadStreamSize + 1);
   const TUploadDecoding decoding = DecodeUpload(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-  if (!decoding.upload) throw ERunError(InputName(file) + ": " + decoding.fault);
+  if (!decoding.upload) throw ERunError(Tr("%s: %s", {InputName(file), decoding.fault}));
   WriteText(stdout, PanelClockInWords(decoding.upload->clock) + "\n");
   std::fflush(stdout);
   if (args.Has("out")) WriteUploadPages(*decoding.upload, args.Value("out"));

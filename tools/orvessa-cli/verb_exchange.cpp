@@ -33,12 +33,12 @@ int RunImport(const TCliArgs& args, TVerbInputs&) {
     try {
       RosterFromCsv(ReadInputFile(path), fields.roster, encoding);
     } catch (const ECsvError& e) {
-      throw ERunError(InputName(path) + ": " + e.what());
+      throw ERunError(Tr("%s: %s", {InputName(path), e.what()}));
     }
     try {
       CheckRosterLines(fields.roster);
     } catch (const ERosterLineTooLong& e) {
-      throw ERunError(InputName(path) + ": " + e.what());
+      throw ERunError(Tr("%s: %s", {InputName(path), e.what()}));
     }
     return true;
   });

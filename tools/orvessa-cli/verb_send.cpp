@@ -75,8 +75,9 @@ void Sent(const TCliArgs& args, const TRotaWeek& week, const std::string& device
 }
 
 // " after 4096 of 16136 bytes": how far an interrupted upload got.
-std::string BytesSentText(std::size_t sent) {
-  return Tr(" after %s of %s bytes", {std::to_string(sent), std::to_string(kUploadStreamSize)});
+std::string StoppedText(int signal, std::size_t sent) {
+  return Tr("interrupted by %s after %s of %s bytes",
+            {SignalName(signal), std::to_string(sent), std::to_string(kUploadStreamSize)});
 }
 
 // To one port, as the Send button does; its failure is the verb's.
@@ -109,7 +110,7 @@ int SendToOne(TCliPanel& panel, const TCliArgs& args, const std::optional<TRota>
         });
   } catch (const EStopped& e) {
     if (bar && sent > 0) WriteText(stderr, "\n");
-    throw EStopped(e.Signal(), e.what() + BytesSentText(sent));
+    throw EStopped(e.Signal(), StoppedText(e.Signal(), sent));
   } catch (...) {
     // The error's message goes on a line of its own.
     if (bar && sent > 0) WriteText(stderr, "\n");
@@ -133,13 +134,14 @@ std::string ResultLine(const std::string& device, const TTargetResult& result, s
                ? Tr("sent in %s", {SecondsText(result.took.count())})
                : Tr("sent in %s, delivery not confirmed by the server", {SecondsText(result.took.count())});
   } else if (result.stopSignal != 0) {
-    what = result.error + BytesSentText(sent);
+    what = StoppedText(result.stopSignal, sent);
   } else if (result.portFailure) {
-    what = std::string(kComErrorText) + ": " + PortFailureReason(*result.portFailure);
+    what = Tr("%s: %s", {kComErrorText, PortFailureReason(*result.portFailure)});
   } else {
-    what = result.error.starts_with(device + ": ") ? result.error.substr(device.size() + 2) : result.error;
+    const std::string named = Tr("%s: %s", {device, ""});
+    what = result.error.starts_with(named) ? result.error.substr(named.size()) : result.error;
   }
-  return device + ": " + what;
+  return Tr("%s: %s", {device, what});
 }
 
 // The same week, composed once from one clock reading, to every device at
