@@ -1,10 +1,11 @@
 // The Chinese guide for the duty office, docs/zh/使用说明.md, against the
 // programs. Every text it quotes in 「」 is one they show: what they printed
 // here in the situations the guide explains (the tool run as a user runs it,
-// the window's presenter over a recording view and the real file store), or
-// else a string literal of their sources and the installer's script, for what
-// this machine cannot bring about (a permission only root could lack, a
-// Windows installer's page). Every orvessa-cli command in it is one the tool
+// in the Chinese locale the guide is written for; the window's presenter over
+// a recording view and the real file store), or else a string literal of
+// their sources, a translation of po/zh_CN.po or a string of the installer's
+// script, for what this machine cannot bring about (a permission only root
+// could lack, a Windows installer's page). Every orvessa-cli command in it is one the tool
 // takes, and the file names it gives carry the version.
 #include <gtest/gtest.h>
 
@@ -35,6 +36,7 @@
 #include "text/gbk_text.h"
 #include "text/utf8_text.h"
 #include "fake_view.h"
+#include "test_locales.h"
 
 namespace {
 
@@ -118,8 +120,26 @@ std::vector<std::string> CppLiterals(const std::string& src) {
   return literals;
 }
 
-// The programs' sources and the installer's script (its strings within one
-// line each, ";" comments skipped).
+// The msgstr texts of a catalogue, each joined from its lines.
+std::vector<std::string> Translations(const std::string& po) {
+  std::vector<std::string> texts;
+  bool inMsgstr = false;
+  std::istringstream lines(po);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("msgstr ")) {
+      texts.emplace_back();
+      inMsgstr = true;
+    } else if (!line.starts_with("\"")) {
+      inMsgstr = false;
+    }
+    const std::size_t open = line.find('"'), close = line.rfind('"');
+    if (inMsgstr && open != close) texts.back() += CppLiterals(line.substr(open, close - open + 1)).at(0);
+  }
+  return texts;
+}
+
+// The programs' sources, the Chinese catalogue and the installer's script
+// (its strings within one line each, ";" comments skipped).
 std::vector<std::string> SourceLiterals() {
   std::vector<std::string> literals;
   const fs::path root(ORVESSA_SOURCE_DIR);
@@ -129,6 +149,7 @@ std::vector<std::string> SourceLiterals() {
       if (ext != ".cpp" && ext != ".h") continue;
       for (std::string& literal : CppLiterals(Slurp(entry.path()))) literals.push_back(std::move(literal));
     }
+  for (std::string& text : Translations(Slurp(root / "po/zh_CN.po"))) literals.push_back(std::move(text));
   std::ifstream nsi(root / "packaging/windows/orvessa.nsi.in");
   const std::regex quoted(R"re("([^"]*)")re");
   for (std::string line; std::getline(nsi, line);) {
@@ -152,6 +173,7 @@ class GuideTest : public testing::Test {
     std::string pattern = (fs::temp_directory_path() / "guide-test-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir_ = new fs::path(pattern);
+    ASSERT_TRUE(MakeTestLocales(*dir_ / "locales")) << "localedef failed";
     situations_ = new std::vector<TSituation>;
     usual_ = new std::map<std::string, std::string>;
     RunTheTool();
@@ -171,9 +193,11 @@ class GuideTest : public testing::Test {
     fs::remove(*dir_ / name);
     std::ofstream(*dir_ / name, std::ios::binary) << bytes;
   }
-  // orvessa-cli in the folder, its standard output and error together.
+  // orvessa-cli in the folder under zh_CN, its standard output and error together.
   static std::string Cli(const std::string& args) {
-    const std::string command = "cd '" + dir_->string() + "' && '" ORVESSA_CLI "' " + args + " >out.txt 2>&1";
+    const std::string command = "cd '" + dir_->string() + "' && " +
+                                InLocale(*dir_ / "locales", "LANG=zh_CN.UTF-8") + " '" ORVESSA_CLI "' " +
+                                args + " >out.txt 2>&1";
     std::system(command.c_str());
     return Slurp(*dir_ / "out.txt");
   }
