@@ -142,7 +142,11 @@ done
 mkdir "$tmp/locales"
 localedef -i zh_CN -f UTF-8 "$tmp/locales/zh_CN.UTF-8" >/dev/null 2>&1
 chinese_cli() { (cd "$tmp/windows" && LOCPATH=$tmp/locales LC_ALL=zh_CN.UTF-8 wine "$bin/orvessa-cli.exe" "$@"); }
-for args in "frob" "help send" "show --at 2027-02-30" "import" "import --csv absent.csv"; do
+# A stray quote in a week's table and an upload cut short: faults the libraries word.
+printf 'day,l1,l2,l3,l4\r\n1,"a"x,b,c,d\r\n' | tee "$tmp/linux/quote.csv" >"$tmp/windows/quote.csv"
+printf '\001\033' | tee "$tmp/linux/short.bin" >"$tmp/windows/short.bin"
+for args in "frob" "help send" "show --at 2027-02-30" "import" "import --csv absent.csv" "import --csv quote.csv" \
+  "decode short.bin"; do
   linux_out=$(cd "$tmp/linux" && LOCPATH=$tmp/locales LC_ALL=zh_CN.UTF-8 "$linux/bin/orvessa-cli" $args 2>&1)
   linux_status=$?
   windows_out=$(chinese_cli $args 2>&1 | tr -d '\r'; exit "${PIPESTATUS[0]}")
