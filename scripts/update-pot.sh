@@ -8,7 +8,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-$root/po/orvessa.pot}
 version=$(sed -n 's/^project.orvessa VERSION \([0-9.]*\) .*/\1/p' "$root/CMakeLists.txt")
 cd "$root"
-find text os roster link panel sim tools \( -name '*.cpp' -o -name '*.h' \) -print | LC_ALL=C sort |
+find text os roster link panel sim web tools \( -name '*.cpp' -o -name '*.h' \) -print | LC_ALL=C sort |
   xgettext --files-from=- --output="$out" --language=C++ --from-code=UTF-8 \
     --keyword= --keyword=Tr:1 --keyword=TrLater:1 --add-comments=TRANSLATORS: \
     --add-location=file --sort-by-file --package-name=orvessa --package-version="$version" \

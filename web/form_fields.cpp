@@ -2,6 +2,7 @@
 
 #include "roster/exchange/roster_text.h"
 #include "web/hex_text.h"
+#include "text/message_text.h"
 
 namespace {
 
@@ -14,14 +15,14 @@ std::string Decoded(std::string_view text) {
     } else if (text[i] == '%') {
       const int high = i + 2 < text.size() ? HexDigitValue(text[i + 1]) : -1;
       const int low = i + 2 < text.size() ? HexDigitValue(text[i + 2]) : -1;
-      if (high < 0 || low < 0) throw EFormError("a % in the form is not followed by two hex digits");
+      if (high < 0 || low < 0) throw EFormError(Tr("a %% in the form is not followed by two hex digits", {}));
       out += static_cast<char>(high << 4 | low);
       i += 2;
     } else {
       out += text[i];
     }
   }
-  if (!IsUtf8(out)) throw EFormError("the form is not UTF-8");
+  if (!IsUtf8(out)) throw EFormError(Tr("the form is not UTF-8"));
   return out;
 }
 
@@ -34,12 +35,12 @@ TFormFields ParseFormBody(std::string_view body) {
     const std::string_view pair = body.substr(0, end);
     body = end == std::string_view::npos ? std::string_view() : body.substr(end + 1);
     if (pair.empty()) continue;
-    if (fields.size() == kMaxFormFields) throw EFormError("the form has too many fields");
+    if (fields.size() == kMaxFormFields) throw EFormError(Tr("the form has too many fields"));
     const std::size_t equals = pair.find('=');
     std::string name = Decoded(pair.substr(0, equals));
     std::string value = equals == std::string_view::npos ? std::string() : Decoded(pair.substr(equals + 1));
     if (!fields.emplace(std::move(name), std::move(value)).second)
-      throw EFormError("a field of the form is given twice");
+      throw EFormError(Tr("a field of the form is given twice"));
   }
   return fields;
 }

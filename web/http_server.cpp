@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "web/beast.h"
+#include "text/message_text.h"
 
 namespace net = boost::asio;
 namespace beast = boost::beast;
@@ -190,7 +191,7 @@ TWebServer::TWebServer(const std::string& host, std::uint16_t port, THandler han
   const std::string where = host + ":" + std::to_string(port);
   beast::error_code ec;
   const net::ip::address address = net::ip::make_address(host, ec);
-  if (ec) throw EWebListenError("cannot listen on " + where + ": not an IP address");
+  if (ec) throw EWebListenError(Tr("cannot listen on %s: not an IP address", {where}));
   const tcp::endpoint endpoint(address, port);
   auto& acceptor = state_->acceptor;
   if (!acceptor.open(endpoint.protocol(), ec) &&
@@ -200,7 +201,7 @@ TWebServer::TWebServer(const std::string& host, std::uint16_t port, THandler han
     for (int i = 0; i < 2; ++i) state_->ioThreads.emplace_back([state = state_] { state->io.run(); });
     return;
   }
-  throw EWebListenError("cannot listen on " + where + ": " + ec.message());
+  throw EWebListenError(Tr("cannot listen on %s: %s", {where, ec.message()}));
 }
 
 TWebServer::~TWebServer() { Stop(); }

@@ -7,6 +7,7 @@
 
 #include "web/hex_text.h"
 #include "web/sha256.h"
+#include "text/message_text.h"
 
 namespace {
 
@@ -49,9 +50,9 @@ bool PasswordMatches(std::string_view line, std::string_view password) {
   const auto [end, error] = std::from_chars(count.data(), count.data() + count.size(), iterations);
   if (scheme != kScheme || error != std::errc() || end != count.data() + count.size() || !salt ||
       salt->empty() || !key || key->size() != kKeyBytes)
-    throw EPasswordFileError("not a password hash of orvessa-cli serve --set-password");
+    throw EPasswordFileError(Tr("not a password hash of orvessa-cli serve --set-password"));
   if (iterations < kPasswordIterations)
-    throw EPasswordFileError("a password hash of fewer than " + std::to_string(kPasswordIterations) +
-                             " iterations");
+    throw EPasswordFileError(
+        Tr("a password hash of fewer than %s iterations", {std::to_string(kPasswordIterations)}));
   return SameSecret(DerivedKey(password, *salt, iterations), *key);
 }

@@ -5,11 +5,12 @@
 #include <stdexcept>
 
 #include "web/random_bytes.h"
+#include "text/message_text.h"
 
 std::string RandomBytes(std::size_t count) {
   std::string bytes(count, '\0');
   if (BCryptGenRandom(nullptr, reinterpret_cast<PUCHAR>(bytes.data()), static_cast<ULONG>(count),
                       BCRYPT_USE_SYSTEM_PREFERRED_RNG) != 0)
-    throw std::runtime_error("the system gives no random bytes");
+    throw std::runtime_error(Tr("the system gives no random bytes"));
   return bytes;
 }

@@ -8,12 +8,13 @@
 #include "roster/settings_format.h"
 #include "text/gbk_text.h"
 #include "web/hex_text.h"
+#include "text/message_text.h"
 
 namespace {
 
 const std::string& Field(const TFormFields& form, const std::string& name) {
   const auto at = form.find(name);
-  if (at == form.end()) throw EFormError("the form has no field " + name);
+  if (at == form.end()) throw EFormError(Tr("the form has no field %s", {name}));
   return at->second;
 }
 
@@ -37,12 +38,12 @@ std::string BaseFieldValue(const TSettingsFields& fields) {
 
 TSettingsFields BaseOfFieldValue(const std::string& value) {
   const std::optional<std::string> bytes = BytesOfHex(value);
-  if (!bytes) throw EFormError("the form's base is no hex");
+  if (!bytes) throw EFormError(Tr("the form's base is no hex"));
   TSettingsFields fields;
   try {
     ParseSettings(*bytes, fields.roster, fields.link);
   } catch (const std::exception&) {
-    throw EFormError("the form's base is no settings file");
+    throw EFormError(Tr("the form's base is no settings file"));
   }
   return fields;
 }

@@ -9,6 +9,7 @@
 #include "web/password_hash.h"
 #include "web/roster_form.h"
 #include "web/roster_page.h"
+#include "text/message_text.h"
 
 namespace {
 
@@ -21,6 +22,9 @@ TWebResponse Html(int status, std::string html) {
   response.body = std::move(html);
   return response;
 }
+
+// "%s" the reason.
+constexpr std::string_view kBadRequest = TrLater("400 Bad Request: %s");
 
 TWebResponse Redirect(const std::string& to) {
   TWebResponse response = PlainAnswer(303, "303 See Other");
@@ -63,15 +67,15 @@ int PictureDay(const std::string& path) {
 // when `form` then holds its fields.
 std::optional<TWebResponse> RefusedForm(const TWebRequest& request, const std::optional<TSession>& session,
                                         TFormFields& form) {
-  if (!session) return PlainAnswer(403, "403 Forbidden: no session; load the page first");
+  if (!session) return PlainAnswer(403, Tr("403 Forbidden: no session; load the page first"));
   try {
     form = ParseFormBody(request.body);
   } catch (const EFormError& e) {
-    return PlainAnswer(400, std::string("400 Bad Request: ") + e.what());
+    return PlainAnswer(400, Tr(kBadRequest, {e.what()}));
   }
   const auto token = form.find("token");
   if (token == form.end() || !SameSecret(token->second, session->token))
-    return PlainAnswer(403, "403 Forbidden: the form's token is missing or wrong; load the page again");
+    return PlainAnswer(403, Tr("403 Forbidden: the form's token is missing or wrong; load the page again"));
   return std::nullopt;
 }
 
@@ -89,7 +93,7 @@ TWebResponse TWebApp::Handle(const TWebRequest& request) {
     return response;
   }
   if (post && request.origin && !SameOrigin(*request.origin, request.host))
-    return PlainAnswer(403, "403 Forbidden: the request comes from another site");
+    return PlainAnswer(403, Tr("403 Forbidden: the request comes from another site"));
   const std::string path(TargetPath(request.target));
   if (!post && path == "/style.css") {
     TWebResponse response = PlainAnswer(200, kPageStyle);
@@ -158,7 +162,7 @@ TWebResponse TWebApp::SaveOrSend(const TFormFields& form, const TSession& sessio
   try {
     read = ReadRosterForm(form);
   } catch (const EFormError& e) {
-    return PlainAnswer(400, std::string("400 Bad Request: ") + e.what());
+    return PlainAnswer(400, Tr(kBadRequest, {e.what()}));
   }
   // A refused form comes back as it was typed.
   TRosterPageView posted = FreshView(read.base, session.token);
@@ -225,7 +229,7 @@ TWebResponse TWebApp::Login(const TWebRequest& request, std::optional<TSession> 
   try {
     right = password != form.end() && PasswordMatches(*config_.passwordHash, password->second);
   } catch (const EPasswordFileError& e) {
-    return PlainAnswer(500, std::string("500 Internal Server Error: the password file: ") + e.what());
+    return PlainAnswer(500, Tr("500 Internal Server Error: the password file: %s", {e.what()}));
   }
   if (right) {
     wrongInARow_ = 0;

@@ -77,6 +77,8 @@ TEST_F(LanguageTest, SpeaksChineseWhereTheLocaleAsksForIt) {
       {"a rota row short of its lines", "show --rota short.csv --at '2027-01-05 10:00:00'", 1},
       {"a week's table with a stray quote", "import --csv quote.csv --ini zb.ini", 1},
       {"an upload cut short", "decode short.bin", 1},
+      {"serve beyond this machine without a password", "serve --listen 0.0.0.0:0", 2},
+      {"help for serve", "help serve", 0},
   };
   WriteFile("damaged.ini", "4\r\nfast\r\n");
   WriteFile("twice.csv", "date,l1,l2,l3,l4\r\n2027-01-04,a,b,c,d\r\n2027-01-04,a,b,c,d\r\n");

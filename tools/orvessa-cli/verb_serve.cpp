@@ -22,6 +22,7 @@
 #include "tools/orvessa-cli/rota_args.h"
 #include "tools/orvessa-cli/verb_inputs.h"
 #include "tools/orvessa-cli/verbs.h"
+#include "text/message_text.h"
 #include "web/host_rules.h"
 #include "web/http_server.h"
 #include "web/password_hash.h"
@@ -82,9 +83,9 @@ class TToolPanels final : public TWebPanels {
       TSendOutcome outcome{*names[i], r.done, r.deliveryConfirmed, {}};
       if (r.portFailure) {
         if (!r.portFailure->device.empty()) outcome.device = r.portFailure->device;
-        outcome.error = std::string(kComErrorText) + ": " + PortFailureReason(*r.portFailure);
+        outcome.error = Tr("%s: %s", {kComErrorText, PortFailureReason(*r.portFailure)});
       } else if (!r.done) {
-        const std::string prefix = outcome.device + ": ";
+        const std::string prefix = Tr("%s: %s", {outcome.device, ""});
         outcome.error = r.error.starts_with(prefix) ? r.error.substr(prefix.size()) : r.error;
       }
       outcomes.push_back(std::move(outcome));
@@ -117,7 +118,7 @@ TListen ListenOf(const std::string& text) {
   const auto parsed = colon == std::string::npos ? std::from_chars_result{end, std::errc::invalid_argument}
                                                  : std::from_chars(text.data() + colon + 1, end, port);
   if (parsed.ec != std::errc() || parsed.ptr != end || port > 65535)
-    throw EUsageError("--listen " + text + ": give HOST:PORT, such as 127.0.0.1:8036");
+    throw EUsageError(Tr("--listen %s: give HOST:PORT, such as 127.0.0.1:8036", {text}));
   listen.address = text.substr(0, colon);
   if (listen.address.size() > 1 && listen.address.front() == '[' && listen.address.back() == ']')
     listen.address = listen.address.substr(1, listen.address.size() - 2);
@@ -127,14 +128,14 @@ TListen ListenOf(const std::string& text) {
 
 int SetPassword(const std::string& path) {
   std::string password;
-  if (!std::getline(std::cin, password)) throw ERunError("no password on standard input");
+  if (!std::getline(std::cin, password)) throw ERunError(Tr("no password on standard input"));
   if (!password.empty() && password.back() == '\r') password.pop_back();
-  if (password.empty()) throw ERunError("the password is empty");
+  if (password.empty()) throw ERunError(Tr("the password is empty"));
   const std::string line = PasswordHashLine(password, RandomBytes(kSaltBytes)) + "\n";
   try {
     WriteOwnerOnlyFile(path, line);
   } catch (const EInOutError& e) {
-    throw ERunError("cannot write " + path + ": " + e.what());
+    throw ERunError(Tr("cannot write %s: %s", {path, e.what()}));
   }
   return 0;
 }
@@ -144,9 +145,9 @@ int RunServe(const TCliArgs& args, TVerbInputs&) {
   const TListen listen = ListenOf(args.Value("listen"));
   const bool password = args.Has("password-file");
   if (!password && !IsLoopbackAddress(listen.address))
-    throw EUsageError(
-        "--listen " + args.Value("listen") +
-        " lets other machines in: give --password-file FILE (made by serve --set-password FILE)");
+    throw EUsageError(Tr(
+        "--listen %s lets other machines in: give --password-file FILE (made by serve --set-password FILE)",
+        {args.Value("listen")}));
   RefuseRepeatedDevices(args.Values("device"));
 
   std::optional<std::string> hash;
@@ -156,7 +157,7 @@ int RunServe(const TCliArgs& args, TVerbInputs&) {
     try {
       PasswordMatches(*hash, "");
     } catch (const EPasswordFileError& e) {
-      throw ERunError(args.Value("password-file") + ": " + e.what());
+      throw ERunError(Tr("%s: %s", {args.Value("password-file"), e.what()}));
     }
   }
   TToolPanels panels(args, RotaFromArgs(args));
@@ -181,6 +182,7 @@ int RunServe(const TCliArgs& args, TVerbInputs&) {
   ready = &*app;
   const std::string host =
       listen.address.find(':') != std::string::npos ? "[" + listen.address + "]" : listen.address;
+  // The address line is for scripts, which find the port in it: it stays as it is.
   WriteText(stdout, "serving http://" + host + ":" + std::to_string(server.Port()) + "/\n");
   std::fflush(stdout);
   try {
@@ -194,30 +196,32 @@ int RunServe(const TCliArgs& args, TVerbInputs&) {
 constexpr TOption kOptions[] = {
     kIniOption,
     kRotaOption,
-    DeviceOption("a device or rfc2217://HOST:PORT that Send sends to (default: the file's port)"),
+    DeviceOption(TrLater("a device or rfc2217://HOST:PORT that Send sends to (default: the file's port)")),
     kParityPauseOption,
     {.name = "listen",
      .argument = "HOST:PORT",
-     .help = "the address to serve on; beyond this machine only with --password-file; port 0: any free one",
+     .help = TrLater(
+         "the address to serve on; beyond this machine only with --password-file; port 0: any free one"),
      .byDefault = "127.0.0.1:8036"},
     {.name = "password-file",
      .argument = "FILE",
-     .help = "the password's hash, made by --set-password: the page asks for the password",
+     .help = TrLater("the password's hash, made by --set-password: the page asks for the password"),
      .completion = TCompletion::Files},
     {.name = "allow-host",
      .argument = "NAME",
-     .help = "one more name (NAME or NAME:PORT) the page may be reached by",
+     .help = TrLater("one more name (NAME or NAME:PORT) the page may be reached by"),
      .repeats = true},
     {.name = "set-password",
      .argument = "FILE",
-     .help = "read a password from stdin, write its salted hash to FILE (owner only) and end",
+     .help = TrLater("read a password from stdin, write its salted hash to FILE (owner only) and end"),
      .completion = TCompletion::Files},
 };
 
 }  // namespace
 
-const TVerb kServeVerb = {"serve", RunServe,
-                          "Serves the week on a web page: each day's lines and picture, the port and\n"
-                          "speed, Save and Send, for a browser on this machine or, with a password,\n"
-                          "on the office network. Ends on Ctrl-C or kill.",
-                          kOptions};
+const TVerb kServeVerb = {
+    "serve", RunServe,
+    TrLater("Serves the week on a web page: each day's lines and picture, the port and\n"
+            "speed, Save and Send, for a browser on this machine or, with a password,\n"
+            "on the office network. Ends on Ctrl-C or kill."),
+    kOptions};
