@@ -1,4 +1,5 @@
 #include "os/stop_signals_posix.h"
+#include "text/message_text.h"
 
 #include <atomic>
 #include <cerrno>
@@ -46,7 +47,7 @@ TStopSignals::TStopSignals(const std::vector<int>& which) : signals_(which) {
   if (gWakeRead >= 0) throw std::logic_error("TStopSignals: one at a time");
   int wake[2];
   if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0)
-    throw std::runtime_error(std::string("cannot watch for signals: ") + std::strerror(errno));
+    throw std::runtime_error(Tr("cannot watch for signals: %s", {std::strerror(errno)}));
   gWakeRead = wake[0];
   gWakeWrite = wake[1];
   gSignal = 0;

@@ -1,4 +1,5 @@
 #include "os/stop_signals_win32.h"
+#include "text/message_text.h"
 
 #include <atomic>
 #include <csignal>
@@ -42,7 +43,7 @@ const std::vector<int>& TStopSignals::TaskSignals() {
 TStopSignals::TStopSignals(const std::vector<int>& which) : signals_(which) {
   if (gWake) throw std::logic_error("TStopSignals: one at a time");
   gWake = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  if (!gWake) throw std::runtime_error("cannot watch for signals");
+  if (!gWake) throw std::runtime_error(Tr("cannot watch for signals"));
   gSignal = 0;
   gPrevious.clear();
   for (const int s : signals_) gPrevious.push_back(std::signal(s, RecordStop));

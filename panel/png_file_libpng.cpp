@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "panel/png_file.h"
+#include "text/message_text.h"
 
 namespace {
 
@@ -19,11 +20,11 @@ std::vector<std::uint8_t> EncodePng(const TRgbImage& image) {
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_write_struct(&png, nullptr);
-    throw std::runtime_error("cannot start libpng");
+    throw std::runtime_error(Tr("cannot start libpng"));
   }
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    throw std::runtime_error("PNG encoding failed");
+    throw std::runtime_error(Tr("PNG encoding failed"));
   }
   png_set_write_fn(png, &out, AppendToVector, nullptr);
   png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "panel/png_file.h"
+#include "text/message_text.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ void Check(HRESULT result, const char* step) {
   if (FAILED(result)) {
     char code[16];
     std::snprintf(code, sizeof code, "0x%08lx", static_cast<unsigned long>(result));
-    throw std::runtime_error(std::string("PNG encoding failed: ") + step + " " + code);
+    throw std::runtime_error(Tr("PNG encoding failed: %s %s", {step, code}));
   }
 }
 
