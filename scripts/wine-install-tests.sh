@@ -43,13 +43,13 @@ without_locale() {
 
 # uninstall_from FOLDER: the silent uninstall of the copy in FOLDER (a Unix
 # path), over when the uninstall key is gone: it goes on in a copy of itself,
-# whose last step removes the key.
+# whose last step removes the key. On a loaded machine Wine may take well over
+# twenty seconds to start that copy, so the wait is two minutes of the clock.
 uninstall_from() {
   in_install_prefix wine "$1/uninstall.exe" /S
-  local waited=0
-  while ! not_registered "$uninstall_key" && ((waited < 100)); do
+  local until=$((SECONDS + 120))
+  while ! not_registered "$uninstall_key" && ((SECONDS < until)); do
     sleep 0.2
-    waited=$((waited + 1))
   done
 }
 
