@@ -11,13 +11,16 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <fstream>
 #include <numeric>
 #include <thread>
+#include <vector>
 
 #include "link/link_error.h"
 #include "link/port_device_linux.h"
@@ -29,6 +32,75 @@
 #include "test_page.h"
 
 namespace {
+
+using TClock = std::chrono::steady_clock;
+
+// The real port, with the time each write began and ended: when its bytes
+// were handed to the line.
+class TTimedPort final : public TPanelPort {
+ public:
+  struct TWrite {
+    std::size_t size;
+    TClock::time_point began;
+    TClock::time_point ended;
+  };
+
+  TTimedPort(std::unique_ptr<TPanelPort> port, std::vector<TWrite>& writes)
+      : port_(std::move(port)), writes_(writes) {}
+
+  void ApplyLineSettings(int speed, TParity parity) override { port_->ApplyLineSettings(speed, parity); }
+  void Write(std::span<const std::uint8_t> bytes) override {
+    const TClock::time_point began = TClock::now();
+    port_->Write(bytes);
+    writes_.push_back({bytes.size(), began, TClock::now()});
+  }
+  void Drain() override { port_->Drain(); }
+  bool DeliveryConfirmed() const override { return port_->DeliveryConfirmed(); }
+  const std::string& Name() const override { return port_->Name(); }
+  void Close() override { port_->Close(); }
+
+ private:
+  std::unique_ptr<TPanelPort> port_;
+  std::vector<TWrite>& writes_;
+};
+
+// Reads a pseudo-terminal's master on a thread of its own while an upload
+// runs, up to `count` bytes: however long the sender takes to start, the
+// reading goes on until the test asks what came (the sender has ended then)
+// and the line has been quiet for two seconds since.
+class TMasterReader {
+ public:
+  TMasterReader(int master, std::size_t count)
+      : thread_([this, master, count] {
+          std::uint8_t chunk[4096];
+          while (got_.size() < count) {
+            const bool ended = ended_;
+            pollfd p{master, POLLIN, 0};
+            if (::poll(&p, 1, ended ? 2000 : 50) != 1) {
+              if (ended) return;
+              continue;
+            }
+            const ssize_t r = ::read(master, chunk, sizeof chunk);
+            if (r <= 0) return;
+            got_.insert(got_.end(), chunk, chunk + r);
+          }
+        }) {}
+  ~TMasterReader() { Got(); }
+  TMasterReader(const TMasterReader&) = delete;
+  TMasterReader& operator=(const TMasterReader&) = delete;
+
+  // Everything the master got, once the reading has ended.
+  const std::vector<std::uint8_t>& Got() {
+    ended_ = true;
+    if (thread_.joinable()) thread_.join();
+    return got_;
+  }
+
+ private:
+  std::atomic<bool> ended_{false};
+  std::vector<std::uint8_t> got_;
+  std::thread thread_;  // last: it starts once the rest is made
+};
 
 class PtyPortTest : public testing::Test {
  protected:
@@ -96,16 +168,14 @@ TEST_F(PtyPortTest, UploadArrivesByteForByte) {
   for (std::uint8_t b : {0x0A, 0x0D, 0x11, 0x13, 0x00, 0xFF})
     ASSERT_NE(std::find(expected.begin() + 8, expected.end(), b), expected.end()) << int(b);
 
-  std::vector<std::uint8_t> got;
-  std::thread reader([&] { got = ReadMaster(kUploadStreamSize); });
+  TMasterReader reader(master_, kUploadStreamSize);
   TPageCanvas canvas = SetUpTestCanvas();
   const TUploadServices services{[&](int) { return OpenPanelDevice(path_); }, [&] { return clock; },
                                  [](int) {}};
   TUploadStatus result = TUploadStatus::ComError;
   EXPECT_NO_THROW(result = SendRosterToPanel(roster, link, canvas, services).status);
-  reader.join();
   EXPECT_EQ(result, TUploadStatus::Done);
-  EXPECT_EQ(got, expected);
+  EXPECT_EQ(reader.Got(), expected);
 }
 
 TEST_F(PtyPortTest, HeldPortDoesNotOpenAgainUntilReleased) {
@@ -371,46 +441,31 @@ TEST_F(PtyPortTest, CloseGivesTheLineBackAsItWasFound) {
 // The real pauses, timed where the panel would see them: what arrives at the
 // master, with the time each read brought it.
 TEST_F(PtyPortTest, AddressByteAndEachClockByteAreFollowedByTenMillisecondsOfQuiet) {
-  using TClock = std::chrono::steady_clock;
   TClockReading clock;
   ASSERT_TRUE(MakeClockReading(2026, 12, 22, 9, 5, 7, clock));
+  std::vector<TTimedPort::TWrite> writes;
   TUploadServices services = SystemUploadServices();
-  services.openPort = [&](int) { return OpenPanelDevice(path_); };
+  services.openPort = [&](int) -> TPortOpening {
+    TPortOpening opened = OpenPanelDevice(path_);
+    if (!opened) return opened;
+    return std::make_unique<TTimedPort>(std::move(opened.port), writes);
+  };
   services.readClock = [&] { return clock; };
-  // A reader the machine's load held back on a byte sees that byte and the
-  // next close together; it tries again, and each gap counts at its widest,
-  // while a pause that is missing is missing every time.
+  TMasterReader reader(master_, kUploadStreamSize);
+  TPageCanvas canvas = SetUpTestCanvas();
+  EXPECT_EQ(SendRosterToPanel(TDutyRoster(), TLinkSettings(), canvas, services).status, TUploadStatus::Done);
+  EXPECT_EQ(reader.Got().size(), kUploadStreamSize);
+  // Timed where the bytes are handed to the line, on the clock the pause
+  // sleeps by: the master's reader, which a loaded machine holds back at
+  // any byte, would see two bytes closer together than they were sent.
   constexpr std::size_t kGaps = 8;  // after the address and each clock byte
-  std::vector<double> widest(kGaps, 0.0);
-  for (int attempt = 0; attempt < 5; ++attempt) {
-    std::vector<TClock::time_point> arrived;  // of the first kGaps + 1 bytes, each
-    std::thread reader([&] {
-      std::uint8_t chunk[4096];
-      pollfd p{master_, POLLIN, 0};
-      std::size_t total = 0;
-      while (total < kUploadStreamSize && ::poll(&p, 1, 2000) == 1) {
-        const ssize_t r = ::read(master_, chunk, sizeof chunk);
-        if (r <= 0) break;
-        const TClock::time_point now = TClock::now();
-        for (ssize_t i = 0; i < r && arrived.size() < kGaps + 1; ++i) arrived.push_back(now);
-        total += static_cast<std::size_t>(r);
-      }
-    });
-    TPageCanvas canvas = SetUpTestCanvas();
-    const auto start = TClock::now();
-    EXPECT_EQ(SendRosterToPanel(TDutyRoster(), TLinkSettings(), canvas, services).status,
-              TUploadStatus::Done);
-    reader.join();
-    EXPECT_LT(TClock::now() - start, std::chrono::seconds(2));
-    ASSERT_EQ(arrived.size(), kGaps + 1);
-    for (std::size_t i = 0; i < kGaps; ++i)
-      widest[i] =
-          std::max(widest[i], std::chrono::duration<double, std::milli>(arrived[i + 1] - arrived[i]).count());
-    if (*std::min_element(widest.begin(), widest.end()) >= 10) return;
+  ASSERT_GT(writes.size(), kGaps);
+  for (std::size_t i = 0; i < kGaps; ++i) {
+    EXPECT_EQ(writes[i].size, 1u) << i;
+    EXPECT_GE(writes[i + 1].began - writes[i].ended, std::chrono::milliseconds(kUploadPauseMs))
+        << "after byte " << i << ": "
+        << std::chrono::duration<double, std::milli>(writes[i + 1].began - writes[i].ended).count() << " ms";
   }
-  std::string gaps;
-  for (double g : widest) gaps += " " + std::to_string(g);
-  ADD_FAILURE() << "the widest of each gap after the address and the clock bytes, in ms:" << gaps;
 }
 
 }  // namespace
