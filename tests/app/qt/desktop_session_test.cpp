@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -158,12 +158,20 @@ class TXvfb {
       ::_exit(127);
     }
     ::close(fds[1]);
-    char digits[16] = {};
-    const ssize_t n = pid_ > 0 ? ::read(fds[0], digits, sizeof digits - 1) : -1;
+    // The whole line: Xvfb writes the number and its newline apart, and
+    // ends when the second write finds the pipe closed.
+    std::string line;
+    char chunk[16];
+    while (pid_ > 0 && line.find('\n') == std::string::npos) {
+      const ssize_t n = ::read(fds[0], chunk, sizeof chunk);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      line.append(chunk, static_cast<std::size_t>(n));
+    }
     ::close(fds[0]);
-    if (n <= 0) return;
-    const std::string number(digits, std::strcspn(digits, "\n"));
-    display_.assign(1, ':').append(number);
+    const std::size_t end = line.find('\n');
+    if (end == std::string::npos || end == 0) return;
+    display_.assign(1, ':').append(line, 0, end);
   }
   ~TXvfb() {
     if (pid_ <= 0) return;
@@ -268,8 +276,10 @@ TEST_F(ShownWindowTest, SigtermWhileTheSaveCannotBeMadeKeepsTheValuesAndFails) {
   {
     const auto lock = LockFileForUpdate((dir_ / "zhiban.ini").string());
     const pid_t child = StartShown();
+    const auto signalled = std::chrono::steady_clock::now();
     ASSERT_EQ(::kill(child, SIGTERM), 0);
     const int raw = WaitForEnd(child, std::chrono::seconds(20));
+    EXPECT_GE(std::chrono::steady_clock::now() - signalled, kFileLockWait);
     const std::string output = Slurp(dir_ / "output.txt");
     EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << raw << ": " << output;
     EXPECT_NE(output.find("zhiban.ini not saved"), std::string::npos) << output;
