@@ -5,7 +5,7 @@
 #include "roster/settings_file.h"
 
 void UpdateSettingsFile(TFileStore& store, const std::string& path, std::chrono::milliseconds wait,
-                        const TSettingsChange& change) {
+                        const TSettingsChange& change, const std::function<void()>& saved) {
   using TStep = ESettingsUpdateError::TStep;
   std::unique_ptr<TFileLock> lock;
   try {
@@ -22,10 +22,12 @@ void UpdateSettingsFile(TFileStore& store, const std::string& path, std::chrono:
   } catch (const EInOutError& e) {
     throw ESettingsUpdateError(TStep::Read, e);
   }
-  if (!change(fields)) return;
-  try {
-    SaveSettings(store, path, fields.roster, fields.link);
-  } catch (const EInOutError& e) {
-    throw ESettingsUpdateError(TStep::Write, e);
+  if (change(fields)) {
+    try {
+      SaveSettings(store, path, fields.roster, fields.link);
+    } catch (const EInOutError& e) {
+      throw ESettingsUpdateError(TStep::Write, e);
+    }
   }
+  if (saved) saved();
 }

@@ -29,10 +29,11 @@ using TSettingsChange = std::function<bool(TSettingsFields&)>;
 // to `wait`) from before the read until after the write, so that nothing
 // else writes the file in between; the file read with the program's rules
 // (LoadSettings: the defaults when there is none); `change`; and the save
-// (SaveSettings) when `change` returns true. Nothing is written unless the
-// file loaded whole and `change` returned. Throws EFileLockTimeout when the
+// (SaveSettings) when `change` returns true; then `saved`, when given, still
+// under the lock, for a file that goes with the settings. Nothing is written
+// unless the file loaded whole and `change` returned. Throws EFileLockTimeout when the
 // lock is not had in time and ELockFileError when its lock file cannot be
 // used, as the store throws them; ESettingsUpdateError for the store's other
 // failures; and whatever `change` throws, as it is.
 void UpdateSettingsFile(TFileStore& store, const std::string& path, std::chrono::milliseconds wait,
-                        const TSettingsChange& change);
+                        const TSettingsChange& change, const std::function<void()>& saved = {});

@@ -76,7 +76,8 @@ TRota ParseRota(std::string_view bytes) {
   return rota;
 }
 
-TRotaWeek WeekOfRota(const TRota& rota, const TDate& date, const TDutyRoster& settings) {
+TRotaWeek WeekOfRota(const TRota& rota, const TDate& date, const TDutyRoster& settings,
+                     const TRotaBase& base) {
   TRotaWeek week{settings, {}, {}};
   const TDate monday = MondayOf(date);
   const TDate sunday = AddDays(monday, TDutyRoster::kDays - 1);
@@ -90,10 +91,27 @@ TRotaWeek WeekOfRota(const TRota& rota, const TDate& date, const TDutyRoster& se
     const auto listed = rota.days.find(shown.date);
     if (listed == rota.days.end()) continue;
     shown.rotaRow = listed->second.row;
-    for (int line = 1; line <= TDutyRoster::kLinesPerDay; ++line)
-      week.roster.SetLine(day, line, listed->second.lines[line - 1]);
+    shown.rotaLines = listed->second.lines;
+    shown.from = DayFromRota(base, shown.date, LinesOfDay(settings, day), shown.rotaLines, shown.rotaChanged);
+    if (shown.from == TDayFrom::Rota)
+      for (int line = 1; line <= TDutyRoster::kLinesPerDay; ++line)
+        week.roster.SetLine(day, line, shown.rotaLines[line - 1]);
   }
   return week;
+}
+
+bool KeepRotaDays(const TRotaWeek& week, const TDutyRoster& madeOver, TDutyRoster& roster, TRotaBase& base) {
+  const TDutyRoster before = roster;
+  for (int day = 1; day <= TDutyRoster::kDays; ++day) {
+    const TRotaDay& sent = week.days[day - 1];
+    if (sent.from != TDayFrom::Rota) continue;
+    base[sent.date] = sent.rotaLines;
+    if (LinesOfDay(roster, day) != LinesOfDay(madeOver, day)) continue;
+    for (int line = 1; line <= TDutyRoster::kLinesPerDay; ++line)
+      roster.SetLine(day, line, sent.rotaLines[line - 1]);
+  }
+  DropOldDates(base, week.days[0].date);
+  return roster != before;
 }
 
 std::string RotaTemplate(const TDutyRoster& roster, const TDate& from, int weeks, TCsvEncoding encoding,
@@ -114,13 +132,4 @@ std::string RotaTemplate(const TDutyRoster& roster, const TDate& from, int weeks
         if (std::optional<std::string> why = CellLoss(roster.Line(day, line), encoding))
           losses->push_back({day, line, *why});
   return out;
-}
-
-bool CopyRotaDays(const TRotaWeek& week, TDutyRoster& roster) {
-  const TDutyRoster before = roster;
-  for (int day = 1; day <= TDutyRoster::kDays; ++day)
-    if (week.days[day - 1].rotaRow)
-      for (int line = 1; line <= TDutyRoster::kLinesPerDay; ++line)
-        roster.SetLine(day, line, week.roster.Line(day, line));
-  return roster != before;
 }

@@ -13,6 +13,7 @@
 #include "roster/exchange/csv_cells.h"
 #include "roster/exchange/csv_table.h"
 #include "roster/exchange/roster_csv.h"
+#include "roster/exchange/rota_base.h"
 
 // The dated rota: a spreadsheet file planned weeks ahead, one row a date,
 // "date,line1,line2,line3,line4", a day's four lines beside its date. A day
@@ -55,7 +56,12 @@ TRota ParseRota(std::string_view bytes);
 // Where a day of a week from the rota took its lines.
 struct TRotaDay {
   TDate date;
-  std::optional<std::size_t> rotaRow;  // nullopt: from the settings file
+  std::optional<std::size_t> rotaRow;  // the rota's row of the date; nullopt when it lists none
+  TDayFrom from = TDayFrom::Settings;
+  // Changed: the row's lines, which the settings' stand over, and whether
+  // the row differs from the base too (DayFromRota).
+  TDayLines rotaLines;
+  bool rotaChanged = false;
 };
 
 // The week, Monday to Sunday, that holds a date.
@@ -68,15 +74,20 @@ struct TRotaWeek {
 };
 
 // The week that holds `date`: each day the rota's lines of its date, or
-// `settings`' lines of that weekday when the rota does not list it. Throws
-// ECsvError for the first bad row whose date lies in that week: a week is
-// made from the rota's rows for it whole, or not at all.
-TRotaWeek WeekOfRota(const TRota& rota, const TDate& date, const TDutyRoster& settings);
+// `settings`' lines of that weekday when the rota does not list it or when
+// a person changed them since a send took the rota's row (DayFromRota over
+// `base`). Throws ECsvError for the first bad row whose date lies in that
+// week: a week is made from the rota's rows for it whole, or not at all.
+TRotaWeek WeekOfRota(const TRota& rota, const TDate& date, const TDutyRoster& settings,
+                     const TRotaBase& base = {});
 
-// After a send of `week`: the lines of the days it took from the rota put
-// into `roster`, the settings' week, so that the window shows what the panel
-// does; the other days stay. True when that changed `roster`.
-bool CopyRotaDays(const TRotaWeek& week, TDutyRoster& roster);
+// After a send of `week`, made over the settings' week `madeOver`: each day
+// it took from the rota gets the row's lines in `roster` (the settings' week
+// as it is now), unless a person changed that day since `madeOver`, and
+// becomes the date's base in `base` either way, so that a change made while
+// the send ran stands at the next one. Days kept for a person move neither.
+// True when `roster` changed.
+bool KeepRotaDays(const TRotaWeek& week, const TDutyRoster& madeOver, TDutyRoster& roster, TRotaBase& base);
 
 // A rota to fill in: the header, then `weeks` weeks of rows from the Monday
 // of `from`, each date with the lines `roster` holds for its weekday

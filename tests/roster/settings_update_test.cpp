@@ -72,6 +72,20 @@ TEST(UpdateSettingsFile, TheLockIsHeldFromBeforeTheReadUntilAfterTheWrite) {
   EXPECT_EQ(store.files["zb.ini"], FormatSettings(roster, TLinkSettings()));
 }
 
+// A file that goes with the settings (the rota's base) is written after
+// them, under the same lock, whether or not they were written.
+TEST(UpdateSettingsFile, WhatFollowsTheSaveRunsStillUnderTheLock) {
+  for (const bool write : {true, false}) {
+    TRecordingStore store;
+    UpdateSettingsFile(
+        store, "zb.ini", kFileLockWait, [&](TSettingsFields&) { return write; },
+        [&] { store.log.push_back("after"); });
+    std::vector<std::string> expected = {"lock zb.ini", "read zb.ini", "after", "unlock"};
+    if (write) expected.insert(expected.begin() + 2, "write zb.ini");
+    EXPECT_EQ(store.log, expected) << write;
+  }
+}
+
 TEST(UpdateSettingsFile, NoFileGivesTheDefaultsAndAChangeThatSaysNoWritesNothing) {
   TRecordingStore store;
   UpdateSettingsFile(store, "zb.ini", kFileLockWait, [&](TSettingsFields& fields) {

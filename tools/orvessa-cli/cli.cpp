@@ -110,11 +110,12 @@ void LoadCliSettings(const TCliArgs& args, TDutyRoster& roster, TLinkSettings& l
   }
 }
 
-void UpdateCliSettings(const TCliArgs& args, const TSettingsChange& change) {
+void UpdateCliSettings(const TCliArgs& args, const TSettingsChange& change,
+                       const std::function<void()>& saved) {
   const std::string path = SettingsPath(args);
   if (path == "-") throw EUsageError(Tr("--ini -: standard input cannot be written back"));
   try {
-    UpdateSettingsFile(SystemFileStore(), path, kFileLockWait, change);
+    UpdateSettingsFile(SystemFileStore(), path, kFileLockWait, change, saved);
   } catch (const ELockFileError& e) {
     throw FileError(TFileUse::Write, e.LockPath(), e);
   } catch (const ESettingsUpdateError& e) {

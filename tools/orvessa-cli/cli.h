@@ -93,8 +93,10 @@ void LoadCliSettings(const TCliArgs& args, TDutyRoster& roster, TLinkSettings& l
 // EFileLockTimeout when the lock is not had within the wait; ERunError
 // naming the file when it cannot be read (as LoadCliSettings) or written
 // ("cannot write zb.ini: Permission denied", and so when the lock cannot be
-// taken); what `change` throws, as it is.
-void UpdateCliSettings(const TCliArgs& args, const TSettingsChange& change);
+// taken); what `change` throws, as it is. `saved` runs after, still under
+// the lock (UpdateSettingsFile).
+void UpdateCliSettings(const TCliArgs& args, const TSettingsChange& change,
+                       const std::function<void()>& saved = {});
 
 // What a verb that draws pages works with: the roster and link settings the
 // program would use, the page font it finds and a canvas set up with it.

@@ -30,17 +30,17 @@ std::optional<TRota> RotaFromArgs(const TCliArgs& args) {
 }
 
 TRotaWeek WeekAtUntold(const TCliArgs& args, const std::optional<TRota>& rota, const TClockReading& clock,
-                       const TDutyRoster& settings) {
+                       const TDutyRoster& settings, const TRotaBase& base) {
   try {
-    return WeekOfRota(rota ? *rota : TRota{}, DateOfClock(clock), settings);
+    return WeekOfRota(rota ? *rota : TRota{}, DateOfClock(clock), settings, base);
   } catch (const ECsvError& e) {
     throw ERunError(Tr("%s: %s", {InputName(args.Value("rota")), e.what()}));
   }
 }
 
 TRotaWeek WeekAt(const TCliArgs& args, std::string_view verb, const std::optional<TRota>& rota,
-                 const TClockReading& clock, const TDutyRoster& settings) {
-  const TRotaWeek week = WeekAtUntold(args, rota, clock, settings);
+                 const TClockReading& clock, const TDutyRoster& settings, const TRotaBase& base) {
+  const TRotaWeek week = WeekAtUntold(args, rota, clock, settings, base);
   for (const TRotaFault& fault : week.skipped)
     WriteText(stderr, "orvessa-cli " + std::string(verb) + ": " + SkippedRowText(args, fault) + "\n");
   return week;
@@ -50,10 +50,61 @@ std::string SkippedRowText(const TCliArgs& args, const TRotaFault& fault) {
   return Tr("%s: %s; the row is skipped", {InputName(args.Value("rota")), fault.error.what()});
 }
 
-void KeepRotaDays(const TCliArgs& args, const TRotaWeek& week) {
-  if (SettingsPath(args) == "-") return;
+namespace {
+
+// The base's bytes beside the settings file; nullopt when there are none to read.
+std::optional<std::string> RotaBaseBytes(const TCliArgs& args) {
+  if (!args.Has("rota") || SettingsPath(args) == "-") return std::nullopt;
+  return ReadFileIfAny(RotaBasePath(SettingsPath(args)));
+}
+
+void WriteRotaBase(const TCliArgs& args, const TRotaBase& base) {
+  const std::string text = RotaBaseText(base);
   try {
-    UpdateCliSettings(args, [&](TSettingsFields& fields) { return CopyRotaDays(week, fields.roster); });
+    WriteOutputFile(RotaBasePath(SettingsPath(args)), text.data(), text.size());
+  } catch (const ERunError& e) {
+    WriteText(stderr, std::string("orvessa-cli send: ") + WrittenBackError(e).what() + "\n");
+  }
+}
+
+}  // namespace
+
+TRotaBase RotaBaseFromArgs(const TCliArgs& args, std::string_view verb) {
+  const std::string name = RotaBasePath(SettingsPath(args));
+  std::string why;
+  try {
+    const std::optional<std::string> bytes = RotaBaseBytes(args);
+    return bytes ? ParseRotaBase(*bytes) : TRotaBase{};
+  } catch (const ERunError& e) {
+    why = e.what();
+  } catch (const ECsvError& e) {
+    why = Tr("%s: %s", {name, e.what()});
+  }
+  WriteText(stderr, "orvessa-cli " + std::string(verb) + ": " +
+                        Tr("%s; taken as none: every day the rota lists is taken from it", {why}) + "\n");
+  return {};
+}
+
+void WriteBackRotaDays(const TCliArgs& args, const TRotaWeek& week, const TDutyRoster& madeOver) {
+  if (SettingsPath(args) == "-") return;
+  TRotaBase base, before;
+  try {
+    UpdateCliSettings(
+        args,
+        [&](TSettingsFields& fields) {
+          // Told when the week was made; a damaged base is replaced.
+          try {
+            if (const std::optional<std::string> bytes = RotaBaseBytes(args)) base = ParseRotaBase(*bytes);
+          } catch (const std::exception&) {
+          }
+          before = base;
+          return KeepRotaDays(week, madeOver, fields.roster, base);
+        },
+        // After the settings: cut off between the two, the next send finds
+        // the rota's lines there and takes the rota again.
+        [&] {
+          if (base != before) WriteRotaBase(args, base);
+        });
   } catch (const ERunError& e) {
     throw WrittenBackError(e);
   } catch (const EFileLockTimeout& e) {
@@ -61,9 +112,27 @@ void KeepRotaDays(const TCliArgs& args, const TRotaWeek& week) {
   }
 }
 
+std::string ChangedDayText(const TCliArgs& args, const TRotaDay& day) {
+  const std::string weekday = kDayTabCaptions[RosterDayOf(day.date) - 1];
+  const std::string row = std::to_string(day.rotaRow.value_or(0));
+  return day.rotaChanged
+             ? Tr("%s %s: %s's lines were changed since the last send and stand; %s row %s differs from what "
+                  "the last send took and was not used",
+                  {weekday, IsoDateText(day.date), InputName(SettingsPath(args)),
+                   InputName(args.Value("rota")), row})
+             : Tr("%s %s: %s's lines were changed since the last send and stand; %s row %s was not used",
+                  {weekday, IsoDateText(day.date), InputName(SettingsPath(args)),
+                   InputName(args.Value("rota")), row});
+}
+
 std::string RotaDaysText(const TCliArgs& args, const TRotaWeek& week) {
   if (!args.Has("rota")) return "";
-  int fromRota = 0;
-  for (const TRotaDay& day : week.days) fromRota += day.rotaRow.has_value();
-  return Tr(", %s of 7 days from %s", {std::to_string(fromRota), InputName(args.Value("rota"))});
+  int fromRota = 0, changed = 0;
+  for (const TRotaDay& day : week.days) {
+    fromRota += day.from == TDayFrom::Rota;
+    changed += day.from == TDayFrom::Changed;
+  }
+  std::string text = Tr(", %s of 7 days from %s", {std::to_string(fromRota), InputName(args.Value("rota"))});
+  if (changed > 0) text += Tr(", %s changed in %s", {std::to_string(changed), InputName(SettingsPath(args))});
+  return text;
 }

@@ -9,6 +9,7 @@
 #include "tools/orvessa-cli/cli_args.h"
 #include "text/message_text.h"
 #include "roster/exchange/rota.h"
+#include "roster/exchange/rota_base.h"
 
 // --rota FILE for the verbs that take the week's roster.
 inline constexpr TOption kRotaOption = {
@@ -23,27 +24,44 @@ inline constexpr TOption kRotaOption = {
 // too"); EUsageError when --ini reads standard input too.
 std::optional<TRota> RotaFromArgs(const TCliArgs& args);
 
-// The week of `clock` from `rota`, or with every day from `settings` when
-// there is none. Each bad row the week is made without is told on standard
-// error as "orvessa-cli VERB: " and its SkippedRowText; ERunError naming the
-// file, the row and the column for a bad row of that week.
+// The rota's base beside the settings file (RotaBasePath); empty without
+// --rota, for --ini - and when there is none. One that cannot be read or is
+// damaged is taken as none, and `verb` says so on stderr, naming the file:
+// a send never fails for it.
+TRotaBase RotaBaseFromArgs(const TCliArgs& args, std::string_view verb);
+
+// The week of `clock` from `rota` over the settings and their base
+// (WeekOfRota), or with every day from `settings` when there is none. Each bad row the week is made without
+// is told on standard error as "orvessa-cli VERB: " and its SkippedRowText; ERunError naming the file, the
+// row and the column for a bad row of that week.
 TRotaWeek WeekAt(const TCliArgs& args, std::string_view verb, const std::optional<TRota>& rota,
-                 const TClockReading& clock, const TDutyRoster& settings);
+                 const TClockReading& clock, const TDutyRoster& settings, const TRotaBase& base = {});
 
 // The same, telling nothing: for a send, which tells the week's skipped rows
 // before it opens a port, and makes the week again at the upload's clock.
 TRotaWeek WeekAtUntold(const TCliArgs& args, const std::optional<TRota>& rota, const TClockReading& clock,
-                       const TDutyRoster& settings);
+                       const TDutyRoster& settings, const TRotaBase& base = {});
 
 // "rota.csv: row 9, column 1: not a date: give ...; the row is skipped".
 std::string SkippedRowText(const TCliArgs& args, const TRotaFault& fault);
 
-// After a send of `week`: the days it took from the rota, into the settings
-// file as that is now (CopyRotaDays, in one UpdateCliSettings); the other
-// days and the link settings stay as the file has them. Nothing is written when the file holds those
-// days already, or when it was read from standard input. ERunError saying
-// that the week was sent when the file cannot be read, locked or written.
-void KeepRotaDays(const TCliArgs& args, const TRotaWeek& week);
+// After a send of `week`, made over the settings' week `madeOver`: the days
+// it took from the rota into the settings file as that is now, and into
+// their base (KeepRotaDays), holding the file's lock (LockCliSettings) from
+// the read to both writes as its other writers do; the other days and the
+// link settings stay as the file has them. Nothing is written when the files
+// hold those days already, or when the settings were read from standard
+// input. ERunError saying that the week was sent when the settings file
+// cannot be read, locked or written; a base that cannot be written is said
+// on stderr.
+void WriteBackRotaDays(const TCliArgs& args, const TRotaWeek& week, const TDutyRoster& madeOver);
 
-// ", 5 of 7 days from rota.csv" for a send's closing line; "" without a rota.
+// "星期三 2027-01-06: zhiban.ini's lines were changed since the last send
+// and stand; rota.csv row 5 was not used" for a day kept for a person;
+// "... row 5 differs from what the last send took and was not used" when
+// the row was changed too.
+std::string ChangedDayText(const TCliArgs& args, const TRotaDay& day);
+
+// ", 5 of 7 days from rota.csv" for a send's closing line, and ", 1 changed
+// in zhiban.ini" for days kept for a person; "" without a rota.
 std::string RotaDaysText(const TCliArgs& args, const TRotaWeek& week);

@@ -10,6 +10,7 @@ TVerbInputs VerbInputs(const TCliArgs& args, std::string_view verb, unsigned nee
     in.panel = LoadCliPanel(args);
   else if (needs & kNeedsSettings)
     LoadCliSettings(args, in.panel.roster, in.panel.link);
-  if (needs & kNeedsWeek) in.week = WeekAt(args, verb, in.rota, in.clock, in.panel.roster);
+  if (needs & kNeedsRotaBase) in.rotaBase = RotaBaseFromArgs(args, verb);
+  if (needs & kNeedsWeek) in.week = WeekAt(args, verb, in.rota, in.clock, in.panel.roster, in.rotaBase);
   return in;
 }

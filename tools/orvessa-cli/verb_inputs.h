@@ -5,6 +5,7 @@
 
 #include "panel/clock_reading.h"
 #include "roster/exchange/rota.h"
+#include "roster/exchange/rota_base.h"
 #include "tools/orvessa-cli/cli.h"
 #include "tools/orvessa-cli/cli_args.h"
 
@@ -17,15 +18,18 @@ enum TVerbNeed : unsigned {
   kNeedsSettings = 1 << 2,  // panel.roster, panel.link: the settings file (LoadCliSettings)
   kNeedsCanvas = 1 << 3,    // the settings, then panel.font and panel.canvas (LoadCliPanel)
   kNeedsWeek = 1 << 4,      // week: the week at the clock, the rota's days over the settings' (WeekAt)
+  kNeedsRotaBase = 1 << 5,  // rotaBase: the rota's base beside the settings (RotaBaseFromArgs)
 };
 
 // The verbs that compose the week's pages.
-inline constexpr unsigned kNeedsWeekPages = kNeedsClock | kNeedsRota | kNeedsCanvas | kNeedsWeek;
+inline constexpr unsigned kNeedsWeekPages =
+    kNeedsClock | kNeedsRota | kNeedsCanvas | kNeedsRotaBase | kNeedsWeek;
 
 struct TVerbInputs {
   TClockReading clock;
   std::optional<TRota> rota;
   TCliPanel panel;
+  TRotaBase rotaBase;
   TRotaWeek week;
 };
 

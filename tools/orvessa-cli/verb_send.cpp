@@ -57,13 +57,17 @@ TPortOpener WaitingTurn(const TCliArgs& args, TPortOpener open) {
       });
 }
 
-// After the week reached a panel: its rota days kept in the settings file,
+// After the week reached a panel: each day kept for a person said on stderr
+// (--quiet too), its rota days kept in the settings file and their base,
 // then --log's line, "sent the week of 2027-01-04 to com1 in 3.1 s", and of
 // those `unconfirmed` (the devices whose server did not say the bytes left
 // its line) "; delivery not confirmed by the server".
-void Sent(const TCliArgs& args, const TRotaWeek& week, const std::string& devices, double seconds,
-          const std::string& unconfirmed) {
-  if (args.Has("rota")) KeepRotaDays(args, week);
+void Sent(const TCliArgs& args, const TRotaWeek& week, const TDutyRoster& madeOver,
+          const std::string& devices, double seconds, const std::string& unconfirmed) {
+  for (const TRotaDay& day : week.days)
+    if (day.from == TDayFrom::Changed)
+      WriteText(stderr, "orvessa-cli send: " + ChangedDayText(args, day) + "\n");
+  if (args.Has("rota")) WriteBackRotaDays(args, week, madeOver);
   if (!args.Has("log")) return;
   const std::string delivery = unconfirmed.empty() ? ""
                                : unconfirmed == devices
@@ -81,7 +85,7 @@ std::string StoppedText(int signal, std::size_t sent) {
 }
 
 // To one port, as the Send button does; its failure is the verb's.
-int SendToOne(TCliPanel& panel, const TCliArgs& args, const std::optional<TRota>& rota,
+int SendToOne(TCliPanel& panel, const TCliArgs& args, const std::optional<TRota>& rota, const TRotaBase& base,
               const TPortOpener& open) {
   TUploadServices services = SystemUploadServices();
   // The week is made at the upload's clock reading; a bad one fails, and
@@ -97,7 +101,7 @@ int SendToOne(TCliPanel& panel, const TCliArgs& args, const std::optional<TRota>
   std::size_t sent = 0;
   TRotaWeek week;
   const auto weekAt = [&](const TClockReading& clock) {
-    week = WeekAtUntold(args, rota, clock, panel.roster);
+    week = WeekAtUntold(args, rota, clock, panel.roster, base);
     return week.roster;
   };
   const auto start = TClock::now();
@@ -120,7 +124,7 @@ int SendToOne(TCliPanel& panel, const TCliArgs& args, const std::optional<TRota>
   // The port is closed, so every byte has left the machine.
   const std::chrono::duration<double> took = TClock::now() - start;
   if (bar) bar->Finish(sent, took.count());
-  Sent(args, week, device, took.count(), result.deliveryConfirmed ? "" : device);
+  Sent(args, week, panel.roster, device, took.count(), result.deliveryConfirmed ? "" : device);
   return 0;
 }
 
@@ -148,11 +152,12 @@ std::string ResultLine(const std::string& device, const TTargetResult& result, s
 // once; a line for each, successes on standard output and failures on
 // standard error.
 int SendToEach(TCliPanel& panel, const TCliArgs& args, const std::optional<TRota>& rota,
-               const std::vector<std::string>& devices, std::chrono::milliseconds parityPause) {
+               const TRotaBase& base, const std::vector<std::string>& devices,
+               std::chrono::milliseconds parityPause) {
   const int speed = SpeedFromText(panel.link.SpeedText());
   const TUploadServices services = SystemUploadServices();
   const TClockReading clock = services.readClock();
-  const TRotaWeek week = WeekAt(args, "send", rota, clock, panel.roster);
+  const TRotaWeek week = WeekAt(args, "send", rota, clock, panel.roster, base);
   const TUploadSteps steps = UploadSteps(week.roster, panel.canvas, clock);
   std::vector<TUploadTarget> targets;
   for (const std::string& device : devices)
@@ -194,7 +199,7 @@ int SendToEach(TCliPanel& panel, const TCliArgs& args, const std::optional<TRota
     if (results[i].done && !results[i].deliveryConfirmed)
       unconfirmed += (unconfirmed.empty() ? "" : ", ") + devices[i];
   }
-  if (!reached.empty()) Sent(args, week, reached, took, unconfirmed);
+  if (!reached.empty()) Sent(args, week, panel.roster, reached, took, unconfirmed);
   for (const TTargetResult& r : results)
     if (r.stopSignal != 0) throw EStopped(r.stopSignal);
   if (failed > 0)
@@ -233,13 +238,14 @@ int RunSend(const TCliArgs& given, TVerbInputs&) {
   RefuseRepeatedDevices(devices);
   const std::chrono::milliseconds parityPause(*args.Int("parity-pause"));
   // Built here: some of the arguments come from --options FILE.
-  TVerbInputs in = VerbInputs(args, "send", kNeedsRota | kNeedsCanvas);
+  TVerbInputs in = VerbInputs(args, "send", kNeedsRota | kNeedsCanvas | kNeedsRotaBase);
   const std::optional<TRota>& rota = in.rota;
   TCliPanel& panel = in.panel;
-  if (devices.size() > 1) return SendToEach(panel, args, rota, devices, parityPause);
+  const TRotaBase& base = in.rotaBase;
+  if (devices.size() > 1) return SendToEach(panel, args, rota, base, devices, parityPause);
   TPortOpener open = OpenPanelPort;
   if (!devices.empty()) open = [&](int) { return OpenDeviceOrServer(devices.front(), parityPause); };
-  return SendToOne(panel, args, rota, open);
+  return SendToOne(panel, args, rota, base, open);
 }
 
 constexpr TOption kOptions[] = {

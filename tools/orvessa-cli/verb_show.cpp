@@ -54,10 +54,32 @@ std::string JsonLines(const TDutyRoster& roster, F text) {
   return out + "  ]";
 }
 
-// Where a day of a rota's week took its lines, as JSON members.
+std::string JsonDayLines(const TDayLines& lines) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) out += ", ";
+    out += JsonString(GbkToUtf8(lines[i]));
+  }
+  return out + "]";
+}
+
+// Where a day of a rota's week took its lines, as JSON members; a day kept
+// for a person with the rota's row it stands over.
 std::string JsonSource(const TRotaDay& day) {
   std::string out = "\"date\": \"" + IsoDateText(day.date) + "\", \"from\": ";
-  out += day.rotaRow ? "\"rota\", \"row\": " + std::to_string(*day.rotaRow) : "\"zhiban.ini\"";
+  const std::string row = std::to_string(day.rotaRow.value_or(0));
+  switch (day.from) {
+    case TDayFrom::Settings:
+      out += "\"zhiban.ini\"";
+      break;
+    case TDayFrom::Rota:
+      out += "\"rota\", \"row\": " + row;
+      break;
+    case TDayFrom::Changed:
+      out += "\"changed\", \"row\": " + row + ", \"rota_lines\": " + JsonDayLines(day.rotaLines) +
+             ", \"rota_changed\": " + (day.rotaChanged ? "true" : "false");
+      break;
+  }
   return out + ", ";
 }
 
@@ -103,19 +125,38 @@ std::string Json(const TCliArgs& args, const TDutyRoster& roster, const TLinkSet
   return out + "\n}\n";
 }
 
-// "2027-01-04, from rota.csv row 3", "2027-01-05, from zhiban.ini".
+// "2027-01-04, from rota.csv row 3", "2027-01-05, from zhiban.ini",
+// "2027-01-06, changed in zhiban.ini, over rota.csv row 5".
 std::string TextSource(const TCliArgs& args, const TRotaDay& day) {
-  if (day.rotaRow)
-    return Tr("%s, from %s row %s",
-              {IsoDateText(day.date), InputName(args.Value("rota")), std::to_string(*day.rotaRow)});
-  return Tr("%s, from %s", {IsoDateText(day.date), InputName(SettingsPath(args))});
+  const std::string rotaName = InputName(args.Value("rota")), row = std::to_string(day.rotaRow.value_or(0));
+  switch (day.from) {
+    case TDayFrom::Settings:
+      return Tr("%s, from %s", {IsoDateText(day.date), InputName(SettingsPath(args))});
+    case TDayFrom::Rota:
+      return Tr("%s, from %s row %s", {IsoDateText(day.date), rotaName, row});
+    case TDayFrom::Changed:
+      break;
+  }
+  return day.rotaChanged ? Tr("%s, changed in %s, over %s row %s, which was changed too",
+                              {IsoDateText(day.date), InputName(SettingsPath(args)), rotaName, row})
+                         : Tr("%s, changed in %s, over %s row %s",
+                              {IsoDateText(day.date), InputName(SettingsPath(args)), rotaName, row});
+}
+
+// "  line 2: 分局总值  吴某乙", marked when the page cannot show all of it.
+std::string TextLine(const std::string& indent, int line, const std::string& text) {
+  std::string out = indent + Tr("line %s: %s", {std::to_string(line), GbkToUtf8(text)});
+  if (const int cells = TPageCanvas::TextCells(text); cells > TPageCanvas::kRowCells)
+    out += "  " + Tr("[%s cells: the panel shows %s]",
+                     {std::to_string(cells), std::to_string(TPageCanvas::kRowCells)});
+  return out + "\n";
 }
 
 int RunShow(const TCliArgs& args, TVerbInputs&) {
   if (args.Has("at") && !args.Has("rota"))
     throw EUsageError(Tr("--at picks a week of --rota, which is not given"));
   // Built here, after that check; the settings' load error is shown, not thrown, in JSON.
-  const TVerbInputs in = VerbInputs(args, "show", kNeedsClock | kNeedsRota);
+  const TVerbInputs in = VerbInputs(args, "show", kNeedsClock | kNeedsRota | kNeedsRotaBase);
   const TClockReading& clock = in.clock;
   const std::optional<TRota>& rota = in.rota;
   TDutyRoster roster;
@@ -130,7 +171,7 @@ int RunShow(const TCliArgs& args, TVerbInputs&) {
   }
   std::optional<TRotaWeek> week;
   if (rota) {
-    week = WeekAt(args, "show", rota, clock, roster);
+    week = WeekAt(args, "show", rota, clock, roster, in.rotaBase);
     roster = week->roster;
   }
   if (args.Has("json")) {
@@ -150,16 +191,20 @@ int RunShow(const TCliArgs& args, TVerbInputs&) {
            "\n";
   for (int day = 1; day <= TDutyRoster::kDays; ++day) {
     out += kDayTabCaptions[day - 1];
-    if (week) out += " " + TextSource(args, week->days[day - 1]);
-    out += "\n";
-    for (int line = 1; line <= TDutyRoster::kLinesPerDay; ++line) {
-      const std::string& text = roster.Line(day, line);
-      out += "  " + Tr("line %s: %s", {std::to_string(line), GbkToUtf8(text)});
-      if (const int cells = TPageCanvas::TextCells(text); cells > TPageCanvas::kRowCells)
-        out += "  " + Tr("[%s cells: the panel shows %s]",
-                         {std::to_string(cells), std::to_string(TPageCanvas::kRowCells)});
-      out += "\n";
+    if (week) {
+      out += ' ';
+      out += TextSource(args, week->days[day - 1]);
     }
+    out += '\n';
+    for (int line = 1; line <= TDutyRoster::kLinesPerDay; ++line)
+      out += TextLine("  ", line, roster.Line(day, line));
+    if (!week || week->days[day - 1].from != TDayFrom::Changed) continue;
+    out += "  " +
+           Tr("not used, %s row %s:",
+              {InputName(args.Value("rota")), std::to_string(*week->days[day - 1].rotaRow)}) +
+           "\n";
+    for (int line = 1; line <= TDutyRoster::kLinesPerDay; ++line)
+      out += TextLine("    ", line, week->days[day - 1].rotaLines[line - 1]);
   }
   // A line may hold a NUL byte: all of `out` goes.
   WriteText(stdout, out);

@@ -13,6 +13,7 @@
 
 #include "app/presenter/form1_presenter.h"
 #include "link/upload.h"
+#include "roster/exchange/rota.h"
 #include "roster/settings_format.h"
 #include "fake_view.h"
 #include "test_page.h"
@@ -275,6 +276,45 @@ TEST_F(PresenterTest, SendWithTheFileDamagedOrGoneSendsTheControls) {
     EXPECT_EQ(port_->bytes, UploadStream(sent.roster, canvas, clock_)) << gone;
     EXPECT_TRUE(view_.boxes.empty());
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The window's save of a day is a person's change: the next send from the
+// rota keeps that day, while the days the daily send wrote into the file
+// while the window was open, which the operator left alone, follow the rota.
+TEST_F(PresenterTest, TheWindowsSaveOfADayIsAPersonsChangeAtTheNextSendFromTheRota) {
+  const TDate tuesday{2024, 3, 12}, wednesday{2024, 3, 13};  // of the week of clock_
+  TRota rota;
+  rota.days[tuesday] = {2, {"tue 1", "tue 2", "tue 3", "tue 4"}};
+  rota.days[wednesday] = {3, {"wed 1", "wed 2", "wed 3", "wed 4"}};
+  WriteLoaded(store_);
+  Create();
+  // The daily send writes both days and their base while the window is open.
+  TRotaBase base;
+  Writes([&](TSettingsFields& f) {
+    for (const auto& [date, row] : rota.days) {
+      base[date] = row.lines;
+      for (int line = 1; line <= TDutyRoster::kLinesPerDay; ++line)
+        f.roster.SetLine(RosterDayOf(date), line, row.lines[line - 1]);
+    }
+  })(store_);
+  view_.lines[RosterIndex(3, 2)] = u"stands in: wang";
+  ASSERT_TRUE(presenter_->FormClose());
+
+  TDutyRoster saved;
+  TLinkSettings link;
+  ParseSettings(Ini(), saved, link);
+  const TRotaWeek week = WeekOfRota(rota, tuesday, saved, base);
+  EXPECT_EQ(week.days[1].from, TDayFrom::Rota);
+  EXPECT_EQ(week.days[2].from, TDayFrom::Changed);
+  EXPECT_FALSE(week.days[2].rotaChanged);
+  const TDayLines kept = {"wed 1", "stands in: wang", "wed 3", "wed 4"};
+  EXPECT_EQ(LinesOfDay(week.roster, 3), kept);
+  EXPECT_EQ(LinesOfDay(week.roster, 2), rota.days[tuesday].lines);
+  EXPECT_EQ(week.days[0].from, TDayFrom::Settings);
 }
 
 }  // namespace
