@@ -25,14 +25,14 @@ class CompletionTest : public CliTest {
 TEST_F(CompletionTest, OffersVerbsOptionsAndEachValueAsDeclared) {
   WriteFile("week.png", "");
   const std::string verbs =
-      "render\nframes\nstream\nsend\nshow\nset\nexport\nimport\nrota\ndecode\npanel\nserve\nhelp\n";
+      "render\nframes\nstream\nsend\nstatus\nshow\nset\nexport\nimport\nrota\ndecode\npanel\nserve\nhelp\n";
   struct Case {
     std::vector<std::string> words;
     std::string reply;
   };
   const Case cases[] = {
       {{"orvessa-cli", ""}, verbs + "--version\n--help\n"},
-      {{"orvessa-cli", "s"}, "stream\nsend\nshow\nset\nserve\n"},
+      {{"orvessa-cli", "s"}, "stream\nsend\nstatus\nshow\nset\nserve\n"},
       {{"orvessa-cli", "help", ""}, verbs},
       {{"orvessa-cli", "--help", "ex"}, "export\n"},
       {{"orvessa-cli", "render", "--"}, "--ini\n--rota\n--at\n--day\n--scale\n--out\n"},

@@ -3,8 +3,8 @@
 namespace {
 
 const TVerb* const kVerbs[] = {&kRenderVerb, &kFramesVerb, &kStreamVerb, &kSendVerb,
-                               &kShowVerb,   &kSetVerb,    &kExportVerb, &kImportVerb,
-                               &kRotaVerb,   &kDecodeVerb, &kPanelVerb,  &kServeVerb};
+                               &kStatusVerb, &kShowVerb,   &kSetVerb,    &kExportVerb,
+                               &kImportVerb, &kRotaVerb,   &kDecodeVerb, &kPanelVerb,  &kServeVerb};
 
 }  // namespace
 

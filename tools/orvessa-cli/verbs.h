@@ -10,6 +10,7 @@ extern const TVerb kFramesVerb;
 extern const TVerb kStreamVerb;
 extern const TVerb kSendVerb;
 extern const TVerb kShowVerb;
+extern const TVerb kStatusVerb;
 extern const TVerb kSetVerb;
 extern const TVerb kExportVerb;
 extern const TVerb kImportVerb;

@@ -1,0 +1,269 @@
+#include "roster/send_record.h"
+
+#include <charconv>
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
+
+#include "os/file_append.h"
+
+namespace {
+
+constexpr std::string_view kVersion = "1";
+constexpr std::size_t kFields = 11;  // the checksum last
+
+std::uint32_t Crc32(std::string_view bytes) {
+  std::uint32_t crc = 0xffffffffu;
+  for (const char c : bytes) {
+    crc ^= static_cast<unsigned char>(c);
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+std::string Hex32(std::uint32_t value) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out(8, '0');
+  for (int i = 7; i >= 0; --i, value >>= 4) out[i] = kDigits[value & 0xf];
+  return out;
+}
+
+// Tabs and line breaks separate fields and records: they are escaped.
+std::string Escaped(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    switch (c) {
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+std::optional<std::string> Unescaped(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\') {
+      out += text[i];
+      continue;
+    }
+    if (++i == text.size()) return std::nullopt;
+    switch (text[i]) {
+      case '\\':
+        out += '\\';
+        break;
+      case 't':
+        out += '\t';
+        break;
+      case 'n':
+        out += '\n';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      default:
+        return std::nullopt;
+    }
+  }
+  return out;
+}
+
+std::string Hex(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    out += kDigits[byte >> 4];
+    out += kDigits[byte & 0xf];
+  }
+  return out;
+}
+
+std::optional<std::string> FromHex(std::string_view hex) {
+  if (hex.size() % 2 != 0) return std::nullopt;
+  std::string out;
+  for (std::size_t i = 0; i < hex.size(); i += 2) {
+    unsigned value = 0;
+    const auto [end, error] = std::from_chars(hex.data() + i, hex.data() + i + 2, value, 16);
+    if (error != std::errc() || end != hex.data() + i + 2) return std::nullopt;
+    out += static_cast<char>(value);
+  }
+  return out;
+}
+
+std::vector<std::string_view> Split(std::string_view text, char separator) {
+  std::vector<std::string_view> parts;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = text.find(separator, start);
+    parts.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    if (end == std::string_view::npos) return parts;
+    start = end + 1;
+  }
+}
+
+std::optional<std::size_t> Number(std::string_view text) {
+  std::size_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+// "2027-01-04" shaped: digits and dashes where a date has them.
+bool IsDateShaped(std::string_view text) {
+  if (text.size() != 10) return false;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if ((i == 4 || i == 7) ? text[i] != '-' : (text[i] < '0' || text[i] > '9')) return false;
+  return true;
+}
+
+std::optional<TSendResult> ResultOfText(std::string_view text) {
+  for (const TSendResult r : {TSendResult::Sent, TSendResult::Failed, TSendResult::Interrupted})
+    if (SendResultText(r) == text) return r;
+  return std::nullopt;
+}
+
+std::string SecondsText(double seconds) {
+  char text[32];
+  const auto [end, error] = std::to_chars(text, text + sizeof text, seconds, std::chars_format::fixed, 1);
+  return error == std::errc() ? std::string(text, end) : "0.0";
+}
+
+}  // namespace
+
+std::string_view SendResultText(TSendResult result) {
+  switch (result) {
+    case TSendResult::Sent:
+      return "sent";
+    case TSendResult::Failed:
+      return "failed";
+    case TSendResult::Interrupted:
+      return "interrupted";
+  }
+  return "failed";
+}
+
+std::string SendRecordPath(const std::string& settingsPath) { return settingsPath + ".sends"; }
+
+std::string SendRecordLine(const TSendRecord& record) {
+  std::string days;
+  for (std::size_t i = 0; i < record.rotaRows.size(); ++i) {
+    if (i > 0) days += ',';
+    days += record.rotaRows[i] ? std::to_string(*record.rotaRows[i]) : std::string("ini");
+  }
+  std::string lines;
+  for (int i = 0; i < TDutyRoster::kLines; ++i) {
+    if (i > 0) lines += ',';
+    lines += Hex(record.roster.LineAt(i));
+  }
+  std::string line = std::string(kVersion) + '\t' + Escaped(record.at) + '\t' + Escaped(record.origin) +
+                     '\t' + Escaped(record.device) + '\t' + Escaped(record.week) + '\t' +
+                     std::string(SendResultText(record.result)) + '\t' + SecondsText(record.seconds) + '\t' +
+                     Escaped(record.message) + '\t' + days + '\t' + lines;
+  return line + '\t' + Hex32(Crc32(line)) + '\n';
+}
+
+std::optional<TSendRecord> ParseSendRecordLine(std::string_view line) {
+  const std::size_t last = line.rfind('\t');
+  if (last == std::string_view::npos || line.substr(last + 1) != Hex32(Crc32(line.substr(0, last))))
+    return std::nullopt;
+  const std::vector<std::string_view> f = Split(line, '\t');
+  if (f.size() != kFields || f[0] != kVersion) return std::nullopt;
+  TSendRecord record;
+  const auto at = Unescaped(f[1]), origin = Unescaped(f[2]), device = Unescaped(f[3]),
+             message = Unescaped(f[7]);
+  const auto result = ResultOfText(f[5]);
+  if (!at || !origin || !device || !message || !result || !IsDateShaped(f[4])) return std::nullopt;
+  record.at = *at;
+  record.origin = *origin;
+  record.device = *device;
+  record.week = std::string(f[4]);
+  record.result = *result;
+  record.message = *message;
+  double seconds = 0;
+  const auto [end, error] = std::from_chars(f[6].data(), f[6].data() + f[6].size(), seconds);
+  if (error != std::errc() || end != f[6].data() + f[6].size()) return std::nullopt;
+  record.seconds = seconds;
+  const std::vector<std::string_view> days = Split(f[8], ',');
+  if (days.size() != record.rotaRows.size()) return std::nullopt;
+  for (std::size_t i = 0; i < days.size(); ++i) {
+    if (days[i] == "ini") continue;
+    record.rotaRows[i] = Number(days[i]);
+    if (!record.rotaRows[i]) return std::nullopt;
+  }
+  const std::vector<std::string_view> lines = Split(f[9], ',');
+  if (lines.size() != TDutyRoster::kLines) return std::nullopt;
+  for (int i = 0; i < TDutyRoster::kLines; ++i) {
+    std::optional<std::string> bytes = FromHex(lines[i]);
+    if (!bytes) return std::nullopt;
+    record.roster.SetLineAt(i, std::move(*bytes));
+  }
+  return record;
+}
+
+TSendRecordReading ParseSendRecord(std::string_view bytes) {
+  TSendRecordReading reading;
+  std::size_t number = 0;
+  for (std::size_t start = 0; start < bytes.size();) {
+    ++number;
+    const std::size_t end = bytes.find('\n', start);
+    // A last line without its line break was cut short.
+    std::optional<TSendRecord> record;
+    if (end != std::string_view::npos) record = ParseSendRecordLine(bytes.substr(start, end - start));
+    if (record)
+      reading.records.push_back(std::move(*record));
+    else
+      reading.damagedLines.push_back(number);
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  return reading;
+}
+
+TSendRecordReading ReadSendRecord(const std::string& path, TFileStore& store) {
+  std::error_code error;
+  if (!std::filesystem::exists(std::filesystem::u8path(path), error)) return {};
+  // Beyond the bound only after a record larger than half of it: read it all.
+  return ParseSendRecord(store.ReadAtMost(path, 4 * kSendRecordBound));
+}
+
+void AppendSendRecord(const std::string& path, const TSendRecord& record, TFileStore& store) {
+  const std::string line = SendRecordLine(record);
+  const std::unique_ptr<TFileLock> lock = store.LockForUpdate(path, kFileLockWait);
+  std::error_code error;
+  const auto size = std::filesystem::file_size(std::filesystem::u8path(path), error);
+  if (error || size + line.size() <= kSendRecordBound) {
+    AppendLine(path, line);
+    return;
+  }
+  const std::string old = store.ReadAtMost(path, size);
+  // The newest whole lines that fit in half the bound.
+  constexpr std::size_t kHalf = kSendRecordBound / 2;
+  std::size_t keep = 0;
+  if (old.size() > kHalf) {
+    keep = old.size() - kHalf;
+    if (old[keep - 1] != '\n') {
+      const std::size_t next = old.find('\n', keep);
+      keep = next == std::string::npos ? old.size() : next + 1;
+    }
+  }
+  std::string kept = old.substr(keep);
+  if (!kept.empty() && kept.back() != '\n') kept += '\n';
+  store.ReplaceFile(path, kept + line);
+}
+
+TSendRecordFile::TSendRecordFile(const std::string& settingsPath, TFileStore& store)
+    : path_(SendRecordPath(settingsPath)), store_(store) {}
+
+void TSendRecordFile::Record(const TSendRecord& record) { AppendSendRecord(path_, record, store_); }

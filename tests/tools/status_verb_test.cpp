@@ -1,0 +1,135 @@
+// orvessa-cli status: the send record read back, panel by panel.
+#include <string>
+#include <vector>
+
+#include "cli_fixture.h"
+#include "roster/send_record.h"
+
+namespace {
+
+TSendRecord Attempt(const std::string& device, const std::string& at, const std::string& week,
+                    TSendResult result = TSendResult::Sent, const std::string& message = "") {
+  TSendRecord r;
+  r.at = at + " +08:00";
+  r.origin = "cli";
+  r.device = device;
+  r.week = week;
+  r.result = result;
+  r.message = message;
+  r.seconds = 3.1;
+  return r;
+}
+
+// What status --json says, flattened by a JSON reader of its own so that
+// the object is checked to be JSON too: a line per device, "device: last
+// result week at origin message | last_sent week at or none", then the
+// warnings, then ok.
+constexpr char kFlatten[] =
+    "python3 -c 'import json,sys\n"
+    "d=json.load(sys.stdin)\n"
+    "for x in d[\"devices\"]:\n"
+    "  l=x[\"last\"]; s=x[\"last_sent\"]\n"
+    "  print(x[\"device\"]+\": \"+\" "
+    "\".join([l[\"result\"],l[\"week\"],l[\"at\"],l[\"origin\"],l[\"message\"]])"
+    "+\" | \"+(s[\"week\"]+\" \"+s[\"at\"] if s else \"none\"))\n"
+    "for w in d[\"warnings\"]: print(\"warning: \"+w)\n"
+    "print(\"ok\" if d[\"ok\"] else \"not ok\")\n"
+    "assert d[\"record\"]==\"zhiban.ini.sends\"'";
+
+struct TStatusCase {
+  std::string situation;
+  std::vector<TSendRecord> records;
+  std::string tail;  // bytes after them
+  std::string at;
+  int status;
+  std::string flat;
+};
+
+class StatusVerbTest : public CliTest {
+ protected:
+  std::string Flat(const std::string& json) {
+    WriteFile("status.json", json);
+    const std::string command =
+        "cd '" + dir_.string() + "' && " + kFlatten + " < status.json > flat.txt 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << Slurp("flat.txt");
+    return Slurp("flat.txt");
+  }
+};
+
+}  // namespace
+
+TEST_F(StatusVerbTest, TellsEachPanelsWeekAndWhatNeedsALook) {
+  const TSendRecord monday = Attempt("/dev/com1", "2027-01-04 00:05:02", "2027-01-04");
+  const TSendRecord failed = Attempt("/dev/com1", "2027-01-05 00:05:03", "2027-01-04", TSendResult::Failed,
+                                     "Com error: /dev/com1: held by another program");
+  const TSendRecord stopped =
+      Attempt("/dev/com1", "2027-01-05 09:00:00", "2027-01-04", TSendResult::Interrupted,
+              "interrupted by SIGINT after 4096 of 16136 bytes");
+  const TSendRecord older = Attempt("/dev/com2", "2026-12-28 00:05:00", "2026-12-28");
+  const std::string monLine =
+      "/dev/com1: sent 2027-01-04 2027-01-04 00:05:02 cli  | 2027-01-04 2027-01-04 00:05:02\n";
+  const TStatusCase cases[] = {
+      {"first send: nothing yet",
+       {},
+       "",
+       "2027-01-04 08:00:00",
+       1,
+       "warning: nothing has ever been sent to a panel (zhiban.ini.sends holds no send)\nnot ok\n"},
+      {"a send this week", {monday}, "", "2027-01-10 23:59:59", 0, monLine + "ok\n"},
+      {"a week later",
+       {monday},
+       "",
+       "2027-01-11 00:00:00",
+       1,
+       monLine + "warning: /dev/com1 shows the week of 2027-01-04, not the week of 2027-01-11\nnot ok\n"},
+      {"a failed send after a good one",
+       {monday, failed},
+       "",
+       "2027-01-05 08:00:00",
+       1,
+       "/dev/com1: failed 2027-01-04 2027-01-05 00:05:03 cli Com error: /dev/com1: held by another program | "
+       "2027-01-04 2027-01-04 00:05:02\n"
+       "warning: /dev/com1: the last send, at 2027-01-05 00:05:03, failed: Com error: /dev/com1: held by "
+       "another program\nnot ok\n"},
+      {"an interrupted one, never sent",
+       {stopped},
+       "",
+       "2027-01-05 10:00:00",
+       1,
+       "/dev/com1: interrupted 2027-01-04 2027-01-05 09:00:00 cli interrupted by SIGINT after 4096 of 16136 "
+       "bytes | none\n"
+       "warning: /dev/com1: the last send, at 2027-01-05 09:00:00, was interrupted: interrupted by SIGINT "
+       "after 4096 of 16136 bytes\n"
+       "warning: /dev/com1: no send to it has ever succeeded, so what it shows is not known\nnot ok\n"},
+      {"several devices, one behind",
+       {older, monday},
+       "",
+       "2027-01-06 12:00:00",
+       1,
+       monLine + "/dev/com2: sent 2026-12-28 2026-12-28 00:05:00 cli  | 2026-12-28 2026-12-28 00:05:00\n" +
+           "warning: /dev/com2 shows the week of 2026-12-28, not the week of 2027-01-04\nnot ok\n"},
+      {"a damaged record tail",
+       {monday},
+       SendRecordLine(older).substr(0, 50),
+       "2027-01-06 12:00:00",
+       1,
+       monLine + "warning: zhiban.ini.sends: line 2 is damaged and was passed over\nnot ok\n"},
+  };
+  for (const TStatusCase& c : cases) {
+    std::filesystem::remove(dir_ / "zhiban.ini.sends");
+    for (const TSendRecord& r : c.records) AppendSendRecord((dir_ / "zhiban.ini.sends").string(), r);
+    if (!c.tail.empty()) std::ofstream(dir_ / "zhiban.ini.sends", std::ios::app | std::ios::binary) << c.tail;
+    const TRun run = Run("status --at '" + c.at + "' --json");
+    EXPECT_EQ(run.status, c.status) << c.situation;
+    EXPECT_EQ(run.err, "") << c.situation;
+    EXPECT_EQ(Flat(run.out), c.flat) << c.situation << "\n" << run.out;
+    // The plain text says the same warnings.
+    const TRun text = Run("status --at '" + c.at + "'");
+    EXPECT_EQ(text.status, c.status) << c.situation;
+    for (std::size_t at = c.flat.find("warning: "); at != std::string::npos;
+         at = c.flat.find("warning: ", at + 1))
+      EXPECT_NE(text.out.find(c.flat.substr(at, c.flat.find('\n', at) - at)), std::string::npos)
+          << c.situation << "\n"
+          << text.out;
+  }
+}
