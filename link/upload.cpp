@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "link/speed_text.h"
+#include "link/week_send.h"
 #include "os/stop_signals.h"
 
 TUploadServices SystemUploadServices() {
@@ -11,22 +11,19 @@ TUploadServices SystemUploadServices() {
 
 TUploadResult SendRosterToPanel(const TDutyRoster& roster, const TLinkSettings& link, TPageCanvas& canvas,
                                 const TUploadServices& services, const TUploadProgress& progress) {
-  return SendWeekToPanel([&roster](const TClockReading&) { return roster; }, link, canvas, services,
-                         progress);
-}
-
-TUploadResult SendWeekToPanel(const TRosterAt& rosterAt, const TLinkSettings& link, TPageCanvas& canvas,
-                              const TUploadServices& services, const TUploadProgress& progress) {
-  TPortOpening opening = services.openPort(link.PortNumber());
-  if (!opening) return {TUploadStatus::ComError, std::move(opening.failure)};
-  std::unique_ptr<TPanelPort>& port = opening.port;  // closes itself on every way out
-  // Before the pages are drawn: a bad speed text leaves the canvas as it was.
-  const int speed = SpeedFromText(link.SpeedText());
-  const TClockReading clock = services.readClock();
-  const TUploadSteps steps = UploadSteps(rosterAt(clock), canvas, clock);
-  PlayUploadSteps(steps, *port, speed, services.pause, progress);
+  const TSendOrder order{[&roster](const TClockReading&) {
+                           return TWeekToSend{roster, {}};
+                         },
+                         link.SpeedText(),
+                         {{"", [&] { return services.openPort(link.PortNumber()); }}},
+                         ""};
+  TTargetEvents events;
+  if (progress)
+    events.progress = [&](std::size_t, std::size_t sent, std::size_t total) { progress(sent, total); };
+  const TTargetResult result = SendWeek(order, canvas, services, nullptr, events).results.front();
+  if (result.portFailure) return {TUploadStatus::ComError, *result.portFailure};
+  if (result.failure) std::rethrow_exception(result.failure);
   TUploadResult done;
-  done.deliveryConfirmed = port->DeliveryConfirmed();
-  ClosePanelPort(port);
+  done.deliveryConfirmed = result.deliveryConfirmed;
   return done;
 }

@@ -5,6 +5,7 @@
 #include "link/serial_port.h"
 #include "link/step_player.h"
 #include "link/upload_steps.h"
+#include "os/local_moment.h"
 #include "panel/clock_reading.h"
 #include "panel/page_canvas.h"
 #include "roster/duty_roster.h"
@@ -26,6 +27,8 @@ struct TUploadServices {
   TPortOpener openPort;
   std::function<TClockReading()> readClock;
   std::function<void(int milliseconds)> pause;  // at least that long
+  // The local time and its UTC offset, for the send record.
+  std::function<std::string()> moment = LocalMomentText;
 };
 
 // OpenPanelPort, ReadLocalClock and a real sleep that a stop signal cuts
@@ -44,15 +47,6 @@ TUploadServices SystemUploadServices();
 // drawn) and ELinkError for a refused setting, a failed write or a line that
 // does not drain within its bound (TPanelPort); the port is closed on every
 // way out. `progress`, when given, hears of every write that succeeded.
+// SendWeek to that one port, without a record.
 TUploadResult SendRosterToPanel(const TDutyRoster& roster, const TLinkSettings& link, TPageCanvas& canvas,
                                 const TUploadServices& services, const TUploadProgress& progress = {});
-
-// The roster of the week an upload's clock reading falls in.
-using TRosterAt = std::function<TDutyRoster(const TClockReading&)>;
-
-// SendRosterToPanel with the roster `rosterAt` gives for the upload's one
-// clock reading, asked once, after the port opened and the clock was read:
-// a week chosen by its dates is then the week of the date the pages carry.
-// Not asked when the port does not open or the speed text is bad.
-TUploadResult SendWeekToPanel(const TRosterAt& rosterAt, const TLinkSettings& link, TPageCanvas& canvas,
-                              const TUploadServices& services, const TUploadProgress& progress = {});

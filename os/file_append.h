@@ -9,4 +9,4 @@
 // no line break (a write cut short by a crash), one is put first, so that
 // the new line never joins a torn one. Throws EInOutError; the file may then
 // hold part of the line.
-void AppendLine(const std::string& path, std::string_view line);
+void AppendLineToFile(const std::string& path, std::string_view line);

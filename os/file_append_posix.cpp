@@ -10,7 +10,7 @@
 #include "os/io_error_posix.h"
 #include "os/unique_fd.h"
 
-void AppendLine(const std::string& path, std::string_view line) {
+void AppendLineToFile(const std::string& path, std::string_view line) {
   const TUniqueFd fd(::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
   if (!fd.IsOpen()) throw InOutErrorFromErrno(errno, TFileDirection::Write);
   struct stat st {};

@@ -7,7 +7,7 @@
 #include "os/win32_api.h"
 #include "text/wide_path_win32.h"
 
-void AppendLine(const std::string& path, std::string_view line) {
+void AppendLineToFile(const std::string& path, std::string_view line) {
   // FILE_APPEND_DATA without FILE_WRITE_DATA: every write goes to the end,
   // after any other writer's.
   const HANDLE h = ::CreateFileW(WidePath(path).c_str(), FILE_APPEND_DATA | GENERIC_READ,

@@ -77,6 +77,9 @@ class TFileStore {
   // Removes the file `path`; nothing when there is none. Throws EInOutError.
   virtual void RemoveFile(const std::string& path) = 0;
 
+  // Adds `line` at the end of the file, made when missing
+  // (AppendLineToFile: one write, a line break first after a torn last line).
+  virtual void AppendLine(const std::string& path, std::string_view line) = 0;
   // The lock of `path`'s writers (LockFileForUpdate), held until the result
   // goes: every read-modify-write of a settings file takes it before it
   // reads. Throws EFileLockTimeout when it is not had within `wait`.

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "os/file_append.h"
 #include "os/io_error_posix.h"
 #include "os/link_target_posix.h"
 #include "os/temp_name.h"
@@ -228,6 +229,10 @@ void TPosixFileStore::ReplaceFile(const std::string& path, std::string_view byte
   if (fd.Close() != 0) fail(errno);
   if (Rename(temp.c_str(), target.c_str()) != 0) fail(errno);
   SyncDirectoryOf(target);
+}
+
+void TPosixFileStore::AppendLine(const std::string& path, std::string_view line) {
+  AppendLineToFile(path, line);
 }
 
 void TPosixFileStore::RenameFile(const std::string& from, const std::string& to) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "text/wide_path_win32.h"
+#include "os/file_append.h"
 #include "os/io_error_win32.h"
 #include "os/temp_name.h"
 
@@ -211,6 +212,10 @@ void TWin32FileStore::ReplaceFile(const std::string& path, std::string_view byte
     discard();
     ThrowWindowsError(error);
   }
+}
+
+void TWin32FileStore::AppendLine(const std::string& path, std::string_view line) {
+  AppendLineToFile(path, line);
 }
 
 void TWin32FileStore::RenameFile(const std::string& from, const std::string& to) {

@@ -21,6 +21,7 @@ class TWin32FileStore : public TFileStore {
   void ReplaceFile(const std::string& path, std::string_view bytes) override;
   void RenameFile(const std::string& from, const std::string& to) override;
   void RemoveFile(const std::string& path) override;
+  void AppendLine(const std::string& path, std::string_view line) override;
   std::unique_ptr<TFileLock> LockForUpdate(const std::string& path, std::chrono::milliseconds wait) override;
 
  protected:

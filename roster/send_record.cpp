@@ -1,11 +1,12 @@
 #include "roster/send_record.h"
 
 #include <charconv>
+#include <chrono>
+#include <cstdio>
 #include <cstdint>
-#include <filesystem>
 #include <system_error>
 
-#include "os/file_append.h"
+#include "os/io_error.h"
 
 namespace {
 
@@ -154,6 +155,16 @@ std::string_view SendResultText(TSendResult result) {
   return "failed";
 }
 
+std::string WeekOfDay(int year, int month, int day) {
+  using namespace std::chrono;
+  const sys_days date{std::chrono::year(year) / month / day};
+  const year_month_day monday{date - (weekday(date) - Monday)};
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(monday.year()) % 10000,
+                static_cast<unsigned>(monday.month()) % 100, static_cast<unsigned>(monday.day()) % 100);
+  return text;
+}
+
 std::string SendRecordPath(const std::string& settingsPath) { return settingsPath + ".sends"; }
 
 std::string SendRecordLine(const TSendRecord& record) {
@@ -231,32 +242,39 @@ TSendRecordReading ParseSendRecord(std::string_view bytes) {
   return reading;
 }
 
+namespace {
+
+// The record's bytes; none when there is no file. Beyond the bound only
+// after a record larger than half of it: read it all.
+std::string RecordBytes(const std::string& path, TFileStore& store) {
+  try {
+    return store.ReadAtMost(path, 4 * kSendRecordBound);
+  } catch (const EInOutError& e) {
+    if (e.Code() == EInOutError::kFileNotFound) return {};
+    throw;
+  }
+}
+
+}  // namespace
+
 TSendRecordReading ReadSendRecord(const std::string& path, TFileStore& store) {
-  std::error_code error;
-  if (!std::filesystem::exists(std::filesystem::u8path(path), error)) return {};
-  // Beyond the bound only after a record larger than half of it: read it all.
-  return ParseSendRecord(store.ReadAtMost(path, 4 * kSendRecordBound));
+  return ParseSendRecord(RecordBytes(path, store));
 }
 
 void AppendSendRecord(const std::string& path, const TSendRecord& record, TFileStore& store) {
   const std::string line = SendRecordLine(record);
   const std::unique_ptr<TFileLock> lock = store.LockForUpdate(path, kFileLockWait);
-  std::error_code error;
-  const auto size = std::filesystem::file_size(std::filesystem::u8path(path), error);
-  if (error || size + line.size() <= kSendRecordBound) {
-    AppendLine(path, line);
+  const std::string old = RecordBytes(path, store);
+  if (old.size() + line.size() <= kSendRecordBound) {
+    store.AppendLine(path, line);
     return;
   }
-  const std::string old = store.ReadAtMost(path, size);
   // The newest whole lines that fit in half the bound.
   constexpr std::size_t kHalf = kSendRecordBound / 2;
-  std::size_t keep = 0;
-  if (old.size() > kHalf) {
-    keep = old.size() - kHalf;
-    if (old[keep - 1] != '\n') {
-      const std::size_t next = old.find('\n', keep);
-      keep = next == std::string::npos ? old.size() : next + 1;
-    }
+  std::size_t keep = old.size() > kHalf ? old.size() - kHalf : 0;
+  if (keep > 0 && old[keep - 1] != '\n') {
+    const std::size_t next = old.find('\n', keep);
+    keep = next == std::string::npos ? old.size() : next + 1;
   }
   std::string kept = old.substr(keep);
   if (!kept.empty() && kept.back() != '\n') kept += '\n';

@@ -33,6 +33,10 @@ struct TSendRecord {
   double seconds = 0;   // from the start of the attempt to its end
 };
 
+// The Monday of the week that holds the day, as the record names weeks:
+// "2027-01-04".
+std::string WeekOfDay(int year, int month, int day);
+
 // The record of the settings file at `settingsPath`: "<path>.sends".
 std::string SendRecordPath(const std::string& settingsPath);
 

@@ -59,7 +59,8 @@ TForm1Presenter::TForm1Presenter(TForm1View& view, TUploadServices services,
       font_(std::move(glyphs)),
       store_(store),
       path_(std::move(path)),
-      console_(std::move(console)) {}
+      console_(std::move(console)),
+      recorder_(path_, store_) {}
 
 const std::vector<std::u16string>& TForm1Presenter::SpeedEntries() {
   static const std::vector<std::u16string> entries = [] {
@@ -128,21 +129,26 @@ void TForm1Presenter::Button1Click() {
     const TDutyRoster roster = Roster();
     const TLinkSettings link = Link();
     view_.SetPortPosition(link.PortNumber());
-    TUploadResult result;
+    const int port = link.PortNumber();
+    // Asked for the week only as its pages are drawn: the canvas then ends
+    // on Sunday's, also when the line fails after that.
+    const TSendOrder order{[&](const TClockReading&) {
+                             pictureDay_ = TDutyRoster::kDays;
+                             for (int line = 1; line <= TDutyRoster::kLinesPerDay; ++line)
+                               pictureLines_[line - 1] = GbkToUtf16(roster.Line(pictureDay_, line));
+                             return TWeekToSend{roster, {}};
+                           },
+                           link.SpeedText(),
+                           {{"", [this, port] { return services_.openPort(port); }}},
+                           "window"};
+    TTargetResult result;
     {
       TBusy busy(view_);
-      // Asked for the week only as its pages are drawn: the canvas then
-      // ends on Sunday's, also when the line fails after that.
-      result = SendWeekToPanel(
-          [&](const TClockReading&) {
-            pictureDay_ = TDutyRoster::kDays;
-            for (int line = 1; line <= TDutyRoster::kLinesPerDay; ++line)
-              pictureLines_[line - 1] = GbkToUtf16(roster.Line(pictureDay_, line));
-            return roster;
-          },
-          link, canvas_, services_);
+      // A record that cannot be written changes nothing the window shows.
+      result = SendWeek(order, canvas_, services_, &recorder_).results.front();
     }
-    if (result.status == TUploadStatus::ComError) view_.SetCaption(GbkToUtf16(kComErrorText));
+    if (result.portFailure) view_.SetCaption(GbkToUtf16(kComErrorText));
+    if (!result.portFailure && result.failure) std::rethrow_exception(result.failure);
   } catch (const EStopped&) {
     // The program is ending: no box may hold it up.
   } catch (const std::exception& e) {

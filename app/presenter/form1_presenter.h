@@ -10,6 +10,7 @@
 #include "app/presenter/form1_layout.h"
 #include "app/presenter/form1_view.h"
 #include "link/upload.h"
+#include "link/week_send.h"
 #include "panel/glyph_source.h"
 #include "panel/page_canvas.h"
 #include "panel/page_font.h"
@@ -84,7 +85,8 @@ class TForm1Presenter {
   // nothing. Then writes the port position back into Edit1 (what it shows
   // is then the port used), then, busy (the busy cursor, input dropped, the
   // controls as they look: TForm1View::SetBusy), uploads the controls'
-  // roster and link settings. A port that does not open sets the caption to "Com error"
+  // roster and link settings (SendWeek, origin "window", the attempt left
+  // in the settings file's send record). A port that does not open sets the caption to "Com error"
   // (nothing ever sets it back); any other failure shows the error box.
   // Image1 then shows the canvas: Sunday's page after an upload.
   void Button1Click();
@@ -189,6 +191,8 @@ class TForm1Presenter {
   TConsoleWriter console_;
   // The kept file holds values that no save has written since.
   bool unsavedKept_ = false;
+  // Every Send's attempt, beside the settings file.
+  TSendRecordFile recorder_;
   // The load failed and nothing has been saved since.
   bool backUpBeforeSave_ = false;
   // The file's fields as last loaded or saved: what a save merges against.

@@ -1,5 +1,7 @@
 #include "link/upload.h"
 
+#include "link/week_send.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -119,28 +121,72 @@ TEST_F(UploadTest, HeaderAndPagesComeFromOneClockReadingAcrossMidnight) {
   EXPECT_EQ(canvas, SundayPage(roster, readings[0]));  // Tuesday's name, not Wednesday's
 }
 
-TEST_F(UploadTest, WeekOfTheClockReadingIsAskedForOnceAfterThePortOpened) {
+// Records kept in memory, as the send gives them.
+struct TRecordsKept : TSendRecorder {
+  void Record(const TSendRecord& record) override {
+    if (fails) throw std::runtime_error("cannot write zhiban.ini.sends: No space left on device");
+    records.push_back(record);
+  }
+  std::vector<TSendRecord> records;
+  bool fails = false;
+};
+
+TEST_F(UploadTest, WeekOfTheClockReadingIsAskedForOnceAfterThePortOpenedAndEachAttemptRecorded) {
   // The reading falls in a week the caller had not picked before the send.
   readings = {At(2027, 1, 3, 23, 59, 59), At(2027, 1, 4, 0, 0, 0)};
   std::vector<TClockReading> asked;
-  TDutyRoster week;
-  week.SetLine(7, 1, "Sunday of that week");
-  const auto rosterAt = [&](const TClockReading& clock) {
+  TWeekToSend week;
+  week.roster.SetLine(7, 1, "Sunday of that week");
+  week.rotaRows[6] = 12;
+  const auto weekAt = [&](const TClockReading& clock) {
     asked.push_back(clock);
     return week;
   };
-  ASSERT_EQ(SendWeekToPanel(rosterAt, link, canvas, Services()).status, TUploadStatus::Done);
+  TUploadServices services = Services();
+  services.moment = [] { return std::string("2027-01-03 23:59:58 +08:00"); };
+  const auto order = [&] {
+    return TSendOrder{weekAt, link.SpeedText(), {{"", [&] { return services.openPort(3); }}}, "window"};
+  };
+  TRecordsKept kept;
+  const TWeekSent sent = SendWeek(order(), canvas, services, &kept);
+  ASSERT_TRUE(sent.results.at(0).done);
   EXPECT_EQ(asked, std::vector<TClockReading>{readings[0]});
   TPageCanvas scratch = SetUpTestCanvas();
-  EXPECT_EQ(log->bytes, UploadStream(week, scratch, readings[0]));
+  EXPECT_EQ(log->bytes, UploadStream(week.roster, scratch, readings[0]));
+  ASSERT_EQ(kept.records.size(), 1u);
+  const TSendRecord& r = kept.records[0];
+  EXPECT_EQ(r.at, "2027-01-03 23:59:58 +08:00");
+  EXPECT_EQ(r.origin, "window");
+  EXPECT_EQ(r.device, "com1");      // the port's own name when none was given
+  EXPECT_EQ(r.week, "2026-12-28");  // the Monday of the reading's Sunday
+  EXPECT_EQ(r.rotaRows, week.rotaRows);
+  EXPECT_EQ(r.roster.Line(7, 1), "Sunday of that week");
+  EXPECT_EQ(r.result, TSendResult::Sent);
+  EXPECT_EQ(r.message, "");
 
+  // A port that does not open: the week is not asked for, the failure recorded.
   portOpens = false;
   asked.clear();
-  EXPECT_EQ(SendWeekToPanel(rosterAt, link, canvas, Services()).status, TUploadStatus::ComError);
+  EXPECT_TRUE(SendWeek(order(), canvas, services, &kept).results.at(0).portFailure);
+  ASSERT_EQ(kept.records.size(), 2u);
+  EXPECT_EQ(kept.records[1].device, "/dev/ttyS6");
+  EXPECT_EQ(kept.records[1].result, TSendResult::Failed);
+  EXPECT_EQ(kept.records[1].message.rfind("Com error: /dev/ttyS6: Permission denied", 0), 0u);
+  EXPECT_EQ(kept.records[1].week, "2026-12-28");  // that of the moment
+  // A bad speed text throws, after the record of its failure.
   link.SetSpeedText("fast");
   portOpens = true;
-  EXPECT_THROW(SendWeekToPanel(rosterAt, link, canvas, Services()), EConvertError);
+  EXPECT_THROW(SendWeek(order(), canvas, services, &kept), EConvertError);
   EXPECT_TRUE(asked.empty());
+  ASSERT_EQ(kept.records.size(), 3u);
+  EXPECT_EQ(kept.records[2].result, TSendResult::Failed);
+  // A record that cannot be written fails no send.
+  link.SetSpeedText("57600");
+  kept.fails = true;
+  const TWeekSent unrecorded = SendWeek(order(), canvas, services, &kept);
+  EXPECT_TRUE(unrecorded.results.at(0).done);
+  EXPECT_EQ(unrecorded.recordErrors,
+            std::vector<std::string>{"cannot write zhiban.ini.sends: No space left on device"});
 }
 
 TEST_F(UploadTest, PortThatDoesNotOpenGivesComErrorAndTouchesNothing) {

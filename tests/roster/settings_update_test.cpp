@@ -39,6 +39,7 @@ class TRecordingStore : public TFileStore {
   }
   void RenameFile(const std::string&, const std::string&) override { throw std::logic_error("not used"); }
   void RemoveFile(const std::string&) override { throw std::logic_error("not used"); }
+  void AppendLine(const std::string&, std::string_view) override { throw std::logic_error("not used"); }
   std::unique_ptr<TFileLock> LockForUpdate(const std::string& path, std::chrono::milliseconds wait) override {
     if (lockTimesOut) throw EFileLockTimeout(path, LockFileName(path), wait);
     if (lockFileUnusable)

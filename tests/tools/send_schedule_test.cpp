@@ -267,7 +267,8 @@ TEST_F(SendScheduleTest, SendOfARotaKeepsTheWeekSentInZhibanIniAndChangesNothing
   }
   EXPECT_EQ(Slurp("zhiban.ini"), expected);
   EXPECT_EQ(Entries(), (std::set<std::string>{"rota.csv", "send.err", "send.out", "upload.bin", "zhiban.ini",
-                                              "zhiban.ini.lock", "zhiban.ini.rota-base"}));
+                                              "zhiban.ini.lock", "zhiban.ini.rota-base", "zhiban.ini.sends",
+                                              "zhiban.ini.sends.lock"}));
   // What the window's Send would now put on the panel at that moment is what went.
   ASSERT_EQ(Run("stream --at '" + at + "' --out again.bin").status, 0);
   EXPECT_TRUE(Slurp("again.bin") == line);

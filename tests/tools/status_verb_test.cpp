@@ -2,7 +2,11 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+#include <set>
+
 #include "cli_fixture.h"
+#include "panel_line.h"
 #include "roster/send_record.h"
 
 namespace {
@@ -132,4 +136,35 @@ TEST_F(StatusVerbTest, TellsEachPanelsWeekAndWhatNeedsALook) {
           << c.situation << "\n"
           << text.out;
   }
+}
+
+TEST_F(StatusVerbTest, TwelveSendsAtOnceLeaveTwelveWholeRecords) {
+  constexpr int kSends = 12;
+  std::vector<std::unique_ptr<TPanelLine>> lines;
+  std::string sends;
+  for (int i = 0; i < kSends; ++i) {
+    lines.push_back(std::make_unique<TPanelLine>());
+    ASSERT_FALSE(lines.back()->Path().empty());
+    sends += "'" ORVESSA_CLI "' send --quiet --device " + lines.back()->Path() + " & ";
+  }
+  const std::string command = "cd '" + dir_.string() + "' && { " + sends + "wait; }";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const TSendRecordReading reading = ReadSendRecord((dir_ / "zhiban.ini.sends").string());
+  EXPECT_TRUE(reading.damagedLines.empty());
+  ASSERT_EQ(reading.records.size(), static_cast<std::size_t>(kSends));
+  std::set<std::string> devices;
+  for (const TSendRecord& r : reading.records) {
+    devices.insert(r.device);
+    EXPECT_EQ(r.result, TSendResult::Sent) << r.device << ": " << r.message;
+    EXPECT_EQ(r.origin, "cli");
+  }
+  for (const auto& line : lines) {
+    EXPECT_EQ(devices.count(line->Path()), 1u) << line->Path();
+    EXPECT_EQ(line->Received().size(), kUploadBytes);
+  }
+  // status names each of them, with no warning for this week.
+  const TRun run = Run("status");
+  EXPECT_EQ(run.status, 0) << run.out;
+  for (const auto& line : lines)
+    EXPECT_NE(run.out.find(line->Path() + ": shows the week of "), std::string::npos);
 }

@@ -10,6 +10,9 @@
 #include "link/serial_port.h"
 #include "link/speed_text.h"
 #include "link/upload.h"
+#include "link/week_send.h"
+#include "os/io_error.h"
+#include "roster/send_record.h"
 #include "os/stop_signals.h"
 #include "roster/exchange/calendar_date.h"
 #include "tools/orvessa-cli/cli.h"
@@ -78,54 +81,11 @@ void Sent(const TCliArgs& args, const TRotaWeek& week, const TDutyRoster& madeOv
                         RotaDaysText(args, week) + delivery + "\n");
 }
 
-// " after 4096 of 16136 bytes": how far an interrupted upload got.
+// "interrupted by SIGINT after 4096 of 16136 bytes": how far an interrupted
+// upload got, in the user's words (the record keeps its own, FailureText).
 std::string StoppedText(int signal, std::size_t sent) {
   return Tr("interrupted by %s after %s of %s bytes",
             {SignalName(signal), std::to_string(sent), std::to_string(kUploadStreamSize)});
-}
-
-// To one port, as the Send button does; its failure is the verb's.
-int SendToOne(TCliPanel& panel, const TCliArgs& args, const std::optional<TRota>& rota, const TRotaBase& base,
-              const TPortOpener& open) {
-  TUploadServices services = SystemUploadServices();
-  // The week is made at the upload's clock reading; a bad one fails, and
-  // skipped rows are told, before any port is waited for.
-  WeekAt(args, "send", rota, services.readClock(), panel.roster);
-  std::string device;
-  services.openPort = [open = WaitingTurn(args, open), &device](int port) {
-    TPortOpening opening = open(port);
-    if (opening) device = opening.port->Name();
-    return opening;
-  };
-  std::optional<TUploadProgressBar> bar = ProgressBar(args, panel.link);
-  std::size_t sent = 0;
-  TRotaWeek week;
-  const auto weekAt = [&](const TClockReading& clock) {
-    week = WeekAtUntold(args, rota, clock, panel.roster, base);
-    return week.roster;
-  };
-  const auto start = TClock::now();
-  TUploadResult result;
-  try {
-    result =
-        SendWeekToPanel(weekAt, panel.link, panel.canvas, services, [&](std::size_t n, std::size_t total) {
-          sent = n;
-          if (bar) bar->Show(n, total);
-        });
-  } catch (const EStopped& e) {
-    if (bar && sent > 0) WriteText(stderr, "\n");
-    throw EStopped(e.Signal(), StoppedText(e.Signal(), sent));
-  } catch (...) {
-    // The error's message goes on a line of its own.
-    if (bar && sent > 0) WriteText(stderr, "\n");
-    throw;
-  }
-  if (result.status == TUploadStatus::ComError) throw ERunError(ComErrorWithReason(result.portFailure));
-  // The port is closed, so every byte has left the machine.
-  const std::chrono::duration<double> took = TClock::now() - start;
-  if (bar) bar->Finish(sent, took.count());
-  Sent(args, week, panel.roster, device, took.count(), result.deliveryConfirmed ? "" : device);
-  return 0;
 }
 
 // "/dev/com2: sent in 3.1 s", "/dev/com3: Com error: Permission denied ...",
@@ -148,56 +108,93 @@ std::string ResultLine(const std::string& device, const TTargetResult& result, s
   return Tr("%s: %s", {device, what});
 }
 
-// The same week, composed once from one clock reading, to every device at
-// once; a line for each, successes on standard output and failures on
-// standard error.
-int SendToEach(TCliPanel& panel, const TCliArgs& args, const std::optional<TRota>& rota,
-               const TRotaBase& base, const std::vector<std::string>& devices,
-               std::chrono::milliseconds parityPause) {
-  const int speed = SpeedFromText(panel.link.SpeedText());
-  const TUploadServices services = SystemUploadServices();
-  const TClockReading clock = services.readClock();
-  const TRotaWeek week = WeekAt(args, "send", rota, clock, panel.roster, base);
-  const TUploadSteps steps = UploadSteps(week.roster, panel.canvas, clock);
-  std::vector<TUploadTarget> targets;
-  for (const std::string& device : devices)
-    targets.push_back({device, [device, open = WaitingTurn(args, [device, parityPause](int) {
-                                          return OpenDeviceOrServer(device, parityPause);
-                                        })] { return open(0); }});
+// The settings file's send record (with --ini -, that of zhiban.ini here),
+// its failures in the system's words.
+class TCliRecord : public TSendRecorder {
+ public:
+  explicit TCliRecord(const std::string& settings) : file_(settings), path_(SendRecordPath(settings)) {}
+  void Record(const TSendRecord& record) override {
+    try {
+      file_.Record(record);
+    } catch (const EInOutError& e) {
+      throw ERunError("cannot write " + path_ + ": " + (e.SystemText().empty() ? e.what() : e.SystemText()));
+    }
+  }
 
+ private:
+  TSendRecordFile file_;
+  std::string path_;
+};
+
+// A rota's week with where each day came from, for the one send.
+TWeekToSend WeekToSend(const TRotaWeek& week) {
+  TWeekToSend out{week.roster, {}};
+  for (int i = 0; i < TDutyRoster::kDays; ++i) out.rotaRows[i] = week.days[i].rotaRow;
+  return out;
+}
+
+// One device's failure, as the verb's own: a stop signal with how far it
+// got, "Com error" with the reason, anything else as it was thrown.
+[[noreturn]] void FailAsOne(const TTargetResult& r) {
+  if (r.stopSignal != 0) throw EStopped(r.stopSignal, StoppedText(r.stopSignal, r.sent));
+  if (r.portFailure) throw ERunError(ComErrorWithReason(*r.portFailure));
+  std::rethrow_exception(r.failure);
+}
+
+// The same week, composed once from one clock reading, to every device at
+// once; with several, a line for each, successes on standard output and
+// failures on standard error.
+int SendToEvery(TCliPanel& panel, const TCliArgs& args, const std::optional<TRota>& rota,
+                const TRotaBase& base, std::vector<TSendTarget> targets) {
+  // The week is made at the upload's clock reading; a bad one fails, and
+  // skipped rows are told, before any port is waited for.
+  WeekAt(args, "send", rota, SystemUploadServices().readClock(), panel.roster, base);
+  TRotaWeek week;
+  const TSendOrder order{[&](const TClockReading& clock) {
+                           week = WeekAtUntold(args, rota, clock, panel.roster, base);
+                           return WeekToSend(week);
+                         },
+                         panel.link.SpeedText(), std::move(targets), "cli"};
   // The bar follows the slowest device still at work.
   std::optional<TUploadProgressBar> bar = ProgressBar(args, panel.link);
-  TSlowestUpload slowest(devices.size());
-  std::vector<std::size_t> sent(devices.size());
+  TSlowestUpload slowest(order.targets.size());
   bool drawn = false;
   TTargetEvents events;
   events.progress = [&](std::size_t i, std::size_t n, std::size_t total) {
-    sent[i] = n;
     const std::size_t shown = slowest.Sent(i, n, total);
     if (bar) bar->Show(shown, total);
     drawn = true;
   };
   events.ended = [&](std::size_t i, const TTargetResult&) { slowest.Ended(i); };
+  TCliRecord record(SettingsPath(args) == "-" ? std::string(kSettingsFileName) : SettingsPath(args));
   const auto start = TClock::now();
-  const std::vector<TTargetResult> results = PlayOnEveryTarget(steps, speed, targets, services.pause, events);
+  const TWeekSent sent = SendWeek(order, panel.canvas, SystemUploadServices(), &record, events);
   const double took = std::chrono::duration<double>(TClock::now() - start).count();
+  const std::vector<TTargetResult>& results = sent.results;
   const auto failed =
       std::count_if(results.begin(), results.end(), [](const TTargetResult& r) { return !r.done; });
   if (bar && failed < static_cast<long>(results.size())) {
-    bar->Finish(StepsByteCount(steps), took);
+    bar->Finish(kUploadStreamSize, took);
   } else if (bar && drawn) {
+    // The error's message goes on a line of its own.
     WriteText(stderr, "\n");
+  }
+  for (const std::string& error : sent.recordErrors) WriteText(stderr, "orvessa-cli send: " + error + "\n");
+  if (results.size() == 1) {
+    if (!results[0].done) FailAsOne(results[0]);
+    Sent(args, week, panel.roster, sent.devices[0], took, results[0].deliveryConfirmed ? "" : sent.devices[0]);
+    return 0;
   }
   std::string reached, unconfirmed;
   for (std::size_t i = 0; i < results.size(); ++i) {
-    const std::string line = ResultLine(devices[i], results[i], sent[i]) + "\n";
+    const std::string line = ResultLine(sent.devices[i], results[i], results[i].sent) + "\n";
     if (!results[i].done)
       WriteText(stderr, line);
     else if (!args.Has("quiet"))
       WriteText(stdout, line);
-    if (results[i].done) reached += (reached.empty() ? "" : ", ") + devices[i];
+    if (results[i].done) reached += (reached.empty() ? "" : ", ") + sent.devices[i];
     if (results[i].done && !results[i].deliveryConfirmed)
-      unconfirmed += (unconfirmed.empty() ? "" : ", ") + devices[i];
+      unconfirmed += (unconfirmed.empty() ? "" : ", ") + sent.devices[i];
   }
   if (!reached.empty()) Sent(args, week, panel.roster, reached, took, unconfirmed);
   for (const TTargetResult& r : results)
@@ -241,11 +238,17 @@ int RunSend(const TCliArgs& given, TVerbInputs&) {
   TVerbInputs in = VerbInputs(args, "send", kNeedsRota | kNeedsCanvas | kNeedsRotaBase);
   const std::optional<TRota>& rota = in.rota;
   TCliPanel& panel = in.panel;
-  const TRotaBase& base = in.rotaBase;
-  if (devices.size() > 1) return SendToEach(panel, args, rota, base, devices, parityPause);
-  TPortOpener open = OpenPanelPort;
-  if (!devices.empty()) open = [&](int) { return OpenDeviceOrServer(devices.front(), parityPause); };
-  return SendToOne(panel, args, rota, base, open);
+  std::vector<TSendTarget> targets;
+  for (const std::string& device : devices)
+    targets.push_back({device, [open = WaitingTurn(args, [device, parityPause](int) {
+                                  return OpenDeviceOrServer(device, parityPause);
+                                })] { return open(0); }});
+  // Without --device, the port zhiban.ini names, known by its device's name.
+  if (devices.empty())
+    targets.push_back({"", [open = WaitingTurn(args, OpenPanelPort), port = panel.link.PortNumber()] {
+                         return open(port);
+                       }});
+  return SendToEvery(panel, args, rota, in.rotaBase, std::move(targets));
 }
 
 constexpr TOption kOptions[] = {

@@ -150,6 +150,13 @@ class TMemoryStore final : public TFileStore {
     if (readOnly) throw EInOutError(EInOutError::kAccessDenied);
     files.erase(path);
   }
+  void AppendLine(const std::string& path, std::string_view line) override {
+    log_.push_back("append " + path);
+    if (readOnly) throw EInOutError(EInOutError::kAccessDenied);
+    std::string& file = files[path];
+    if (!file.empty() && file.back() != '\n') file += '\n';
+    file += line;
+  }
   // Logs "lock PATH" and, when the lock goes, "unlock PATH".
   std::unique_ptr<TFileLock> LockForUpdate(const std::string& path, std::chrono::milliseconds) override {
     log_.push_back("lock " + path);

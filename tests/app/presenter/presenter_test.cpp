@@ -11,6 +11,7 @@
 #include "link/upload.h"
 #include "text/gbk_text.h"
 #include "roster/settings_format.h"
+#include "roster/send_record.h"
 #include "fake_port.h"
 #include "test_page.h"
 #include "fake_view.h"
@@ -128,10 +129,37 @@ TEST_F(PresenterTest, SendUploadsWhileBusyAndShowsSundaysPage) {
             u"星期日：星期日值班 张三，分局总值  吴某乙，指 挥 室  郑某丙，值 班 员  冯某丁");
   EXPECT_EQ(view_.caption, kForm1Caption);
   EXPECT_TRUE(view_.boxes.empty());
-  // The file is read first, for what changed there since the load.
-  const TCallLog expected = {"read zhiban.ini", "busy", "open", "idle", "picture"};
+  // The attempt goes into the send record under its lock, still busy; the file is read
+  // first, for what changed there since the load.
+  const TCallLog expected = {"read zhiban.ini",
+                             "busy",
+                             "open",
+                             "lock zhiban.ini.sends",
+                             "read zhiban.ini.sends",
+                             "append zhiban.ini.sends",
+                             "unlock zhiban.ini.sends",
+                             "idle",
+                             "picture"};
   EXPECT_EQ(log_, expected);
   EXPECT_EQ(port_->calls.back(), "close");
+  const TSendRecordReading record = ParseSendRecord(store_.files["zhiban.ini.sends"]);
+  ASSERT_EQ(record.records.size(), 1u);
+  EXPECT_EQ(record.records[0].origin, "window");
+  EXPECT_EQ(record.records[0].result, TSendResult::Sent);
+  EXPECT_EQ(record.records[0].week, "2024-03-11");  // the clock's Sunday is that week's
+  EXPECT_EQ(record.records[0].roster.LineAt(TDutyRoster::kLines - 4),
+            presenter_->Roster().LineAt(TDutyRoster::kLines - 4));
+}
+
+TEST_F(PresenterTest, ASendRecordThatCannotBeWrittenChangesNothingTheWindowShows) {
+  Create();
+  store_.readOnly = true;
+  Forget();
+  presenter_->Button1Click();
+  EXPECT_EQ(port_->bytes.size(), kUploadStreamSize);
+  EXPECT_EQ(view_.caption, kForm1Caption);
+  EXPECT_TRUE(view_.boxes.empty());
+  EXPECT_EQ(store_.files.count("zhiban.ini.sends"), 0u);
 }
 
 TEST_F(PresenterTest, APortThatDoesNotOpenGivesComErrorForTheRestOfTheRun) {

@@ -36,6 +36,7 @@
 #include "link/upload.h"
 #include "orvessa_version.h"
 #include "os/file_lock.h"
+#include "roster/send_record.h"
 #include "roster/settings_file.h"
 #include "text/gbk_text.h"
 #include "app_tests.h"
@@ -784,6 +785,28 @@ class TWindowTest : public QObject {
     QVERIFY(got == UploadStream(roster, canvas, clock_));
     QCOMPARE(ReadFileBytes(Ini()), written);  // the Send writes nothing
     QVERIFY(boxes_.empty());
+  }
+
+  // Each Send leaves its attempt in the send record beside zhiban.ini, the
+  // window's origin and the port's device with it; the window shows only
+  // what it always did.
+  void sendLeavesARecordWithOriginWindow() {
+    auto form = MakeForm();
+    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    auto refused = MakeForm(RecordingServices(false));
+    QTest::mouseClick(refused->Button1, Qt::LeftButton);
+    QCOMPARE(refused->windowTitle(), QString("Com error"));
+    QVERIFY(boxes_.empty());
+    const TSendRecordReading record = ReadSendRecord("zhiban.ini.sends");
+    QVERIFY(record.damagedLines.empty());
+    QCOMPARE(record.records.size(), std::size_t{2});
+    QCOMPARE(record.records[0].origin, std::string("window"));
+    QCOMPARE(record.records[0].device, std::string("fake"));
+    QVERIFY(record.records[0].result == TSendResult::Sent);
+    QCOMPARE(record.records[0].roster.LineAt(5), form->RosterFromControls().LineAt(5));
+    QCOMPARE(record.records[1].origin, std::string("window"));
+    QVERIFY(record.records[1].result == TSendResult::Failed);
+    QCOMPARE(record.records[1].message.rfind("Com error", 0), std::size_t{0});
   }
 
   void goodSendAfterComErrorKeepsTheCaption() {

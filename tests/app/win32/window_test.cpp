@@ -23,6 +23,7 @@
 #include "app/win32/wide_text.h"
 #include "link/upload.h"
 #include "panel/page_font.h"
+#include "roster/send_record.h"
 #include "text/gbk_text.h"
 #include "text/utf8_text.h"
 #include "fake_port.h"
@@ -723,6 +724,27 @@ TEST(Win32Form, InputDuringASendIsDropped) {
   EXPECT_TRUE(driver.ErrorBoxes().empty());
   EXPECT_EQ(::GetFileAttributesA(driver.SettingsPath().c_str()), INVALID_FILE_ATTRIBUTES)
       << "a close request got through";
+}
+
+// Each Send leaves its attempt in the send record beside zhiban.ini, with
+// the window's origin; the window shows only what it always did.
+TEST(Win32Form, SendLeavesARecordWithOriginWindow) {
+  TFormDriver driver("record");
+  const std::string record = SendRecordPath(driver.SettingsPath());
+  ::DeleteFileA(record.c_str());
+  auto log = std::make_shared<TPortLog>();
+  TForm1& form = driver.Open(FakePortServices(log, [](int) {}));
+  driver.Post(form.Button1, BM_CLICK);
+  EXPECT_EQ(log->bytes.size(), kUploadStreamSize);
+  EXPECT_EQ(Caption(form.Handle()), u"TalvimoV3.2");
+  EXPECT_TRUE(driver.ErrorBoxes().empty());
+  const TSendRecordReading reading = ReadSendRecord(record);
+  EXPECT_TRUE(reading.damagedLines.empty());
+  ASSERT_EQ(reading.records.size(), 1u);
+  EXPECT_EQ(reading.records[0].origin, "window");
+  EXPECT_EQ(reading.records[0].device, "com1");
+  EXPECT_EQ(reading.records[0].result, TSendResult::Sent);
+  EXPECT_EQ(reading.records[0].roster.LineAt(0), form.Presenter().Roster().LineAt(0));
 }
 
 // While a send runs the window shows the busy cursor and nothing else:
