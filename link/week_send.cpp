@@ -27,12 +27,9 @@ TSendRecord RecordOf(const TTargetResult& result, const std::string& device, con
   record.seconds = result.took.count();
   if (result.done) {
     record.result = TSendResult::Sent;
-  } else if (result.stopSignal != 0) {
-    record.result = TSendResult::Interrupted;
-    record.message = result.error + BytesSentText(result.sent);
   } else {
-    record.result = TSendResult::Failed;
-    record.message = result.portFailure ? ComErrorWithReason(*result.portFailure) : result.error;
+    record.result = result.stopSignal != 0 ? TSendResult::Interrupted : TSendResult::Failed;
+    record.message = FailureText(result);
   }
   return record;
 }
@@ -53,6 +50,12 @@ void RecordEvery(TWeekSent& sent, const TSendOrder& order, TSendRecorder* record
 
 std::string BytesSentText(std::size_t sent) {
   return " after " + std::to_string(sent) + " of " + std::to_string(kUploadStreamSize) + " bytes";
+}
+
+std::string FailureText(const TTargetResult& result) {
+  if (result.stopSignal != 0) return result.error + BytesSentText(result.sent);
+  if (result.portFailure) return ComErrorWithReason(*result.portFailure);
+  return result.error;
 }
 
 TWeekSent SendWeek(const TSendOrder& order, TPageCanvas& canvas, const TUploadServices& services,

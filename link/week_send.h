@@ -69,3 +69,8 @@ TWeekSent SendWeek(const TSendOrder& order, TPageCanvas& canvas, const TUploadSe
 
 // " after 4096 of 16136 bytes": how far an interrupted upload got.
 std::string BytesSentText(std::size_t sent);
+
+// Why a target's upload did not end done, as its record says it:
+// "Com error: /dev/com2: held by another program", "interrupted by SIGTERM
+// after 4096 of 16136 bytes", or the error's message.
+std::string FailureText(const TTargetResult& result);

@@ -5,14 +5,16 @@
 set -euo pipefail
 
 # The core's build: compiler, build tools and the libraries the core links;
-# libboost-dev for the web page's server (Boost.Beast, header only).
+# libboost-dev for the web page's server (Boost.Beast, header only);
+# libsystemd-dev for sd-bus, which carries send --notify's desktop
+# notification to the session bus.
 # fonts-dejavu-core comes with fontconfig anyway; the Windows tests take it
 # as a font without Chinese. gettext's msgfmt compiles the tool's message
 # catalogues (po/), and its xgettext makes their template.
 build=(
   g++ cmake ninja-build make pkg-config
   libicu-dev libfreetype-dev libfontconfig-dev libpng-dev fonts-dejavu-core gettext
-  libboost-dev
+  libboost-dev libsystemd-dev
 )
 # The window, and the fonts the window and the page use.
 window=(
@@ -35,14 +37,16 @@ window=(
 # the manual page they name with man (man-db). The window's accessible tree
 # is read over AT-SPI (at-spi2-core, on a session bus of dbus's) with
 # python3-pyatspi. The web page's tests drive chromium through
-# chromium-driver with python3-selenium.
+# chromium-driver with python3-selenium. python3-dbusmock plays the desktop's
+# notification service on a private session bus for send --notify, and its
+# python3 reads status --json.
 testing=(
   libgtest-dev libgmock-dev libbenchmark-dev
   g++-mingw-w64-x86-64-posix googletest wine64 wine xvfb fonts-wine
   unifont clang-format devscripts nsis ser2net strace locales
   xauth x11-apps imagemagick xdotool systemd man-db
   at-spi2-core python3-pyatspi dbus
-  chromium chromium-driver python3-selenium
+  chromium chromium-driver python3-selenium python3-dbusmock
 )
 # The Debian package: CPack's dependency list through dpkg-shlibdeps.
 packaging=(

@@ -29,7 +29,7 @@ TSendRecord Attempt(const std::string& device, const std::string& at, const std:
 // result week at origin message | last_sent week at or none", then the
 // warnings, then ok.
 constexpr char kFlatten[] =
-    "python3 -c 'import json,sys\n"
+    "/usr/bin/python3 -c 'import json,sys\n"
     "d=json.load(sys.stdin)\n"
     "for x in d[\"devices\"]:\n"
     "  l=x[\"last\"]; s=x[\"last_sent\"]\n"

@@ -11,6 +11,7 @@
 #include "link/speed_text.h"
 #include "link/upload.h"
 #include "link/week_send.h"
+#include "os/desktop_notice.h"
 #include "os/io_error.h"
 #include "roster/send_record.h"
 #include "os/stop_signals.h"
@@ -133,6 +134,28 @@ TWeekToSend WeekToSend(const TRotaWeek& week) {
   return out;
 }
 
+// With --notify, a failed send reaches the desktop, once for each device
+// that did not get the week; without, or without a desktop, nothing.
+class TFailureNotice {
+ public:
+  explicit TFailureNotice(const TCliArgs& args) : on_(args.Has("notify")) {}
+  void Failed(const std::string& device, const std::string& reason) {
+    given_ = true;
+    if (on_) ShowDesktopNotice("Duty panel " + device + ": the week was not sent", reason);
+  }
+  // A failure before any device was tried (the settings, the rota).
+  void FailedBefore(const std::vector<std::string>& devices, const std::string& reason) {
+    if (given_) return;
+    std::string names;
+    for (const std::string& d : devices) names += (names.empty() ? "" : ", ") + d;
+    Failed(names.empty() ? "port of zhiban.ini" : names, reason);
+  }
+
+ private:
+  bool on_;
+  bool given_ = false;
+};
+
 // One device's failure, as the verb's own: a stop signal with how far it
 // got, "Com error" with the reason, anything else as it was thrown.
 [[noreturn]] void FailAsOne(const TTargetResult& r) {
@@ -145,7 +168,7 @@ TWeekToSend WeekToSend(const TRotaWeek& week) {
 // once; with several, a line for each, successes on standard output and
 // failures on standard error.
 int SendToEvery(TCliPanel& panel, const TCliArgs& args, const std::optional<TRota>& rota,
-                const TRotaBase& base, std::vector<TSendTarget> targets) {
+                const TRotaBase& base, std::vector<TSendTarget> targets, TFailureNotice& notice) {
   // The week is made at the upload's clock reading; a bad one fails, and
   // skipped rows are told, before any port is waited for.
   WeekAt(args, "send", rota, SystemUploadServices().readClock(), panel.roster, base);
@@ -180,6 +203,8 @@ int SendToEvery(TCliPanel& panel, const TCliArgs& args, const std::optional<TRot
     WriteText(stderr, "\n");
   }
   for (const std::string& error : sent.recordErrors) WriteText(stderr, "orvessa-cli send: " + error + "\n");
+  for (std::size_t i = 0; i < results.size(); ++i)
+    if (!results[i].done) notice.Failed(sent.devices[i], FailureText(results[i]));
   if (results.size() == 1) {
     if (!results[0].done) FailAsOne(results[0]);
     Sent(args, week, panel.roster, sent.devices[0], took, results[0].deliveryConfirmed ? "" : sent.devices[0]);
@@ -226,11 +251,7 @@ TCliArgs WithOptionsFile(const TCliArgs& given) {
   return TCliArgs(std::move(args), kSendVerb.options, std::move(where));
 }
 
-int RunSend(const TCliArgs& given, TVerbInputs&) {
-  // Ctrl-C, kill or a hang-up end the upload at its next step, the line as
-  // it was found; the tool then says how far it got.
-  const TStopSignals stopSignals;
-  const TCliArgs args = WithOptionsFile(given);
+int SendWithNotice(const TCliArgs& args, TFailureNotice& notice) {
   const std::vector<std::string> devices = args.Values("device");
   RefuseRepeatedDevices(devices);
   const std::chrono::milliseconds parityPause(*args.Int("parity-pause"));
@@ -248,7 +269,23 @@ int RunSend(const TCliArgs& given, TVerbInputs&) {
     targets.push_back({"", [open = WaitingTurn(args, OpenPanelPort), port = panel.link.PortNumber()] {
                          return open(port);
                        }});
-  return SendToEvery(panel, args, rota, in.rotaBase, std::move(targets));
+  return SendToEvery(panel, args, rota, in.rotaBase, std::move(targets), notice);
+}
+
+int RunSend(const TCliArgs& given, TVerbInputs&) {
+  // Ctrl-C, kill or a hang-up end the upload at its next step, the line as
+  // it was found; the tool then says how far it got.
+  const TStopSignals stopSignals;
+  const TCliArgs args = WithOptionsFile(given);
+  TFailureNotice notice(args);
+  try {
+    return SendWithNotice(args, notice);
+  } catch (const EUsageError&) {
+    throw;
+  } catch (const std::exception& e) {
+    notice.FailedBefore(args.Values("device"), e.what());
+    throw;
+  }
 }
 
 constexpr TOption kOptions[] = {
@@ -263,6 +300,8 @@ constexpr TOption kOptions[] = {
      .range = TRange{0, 600}},
     {.name = "quiet", .help = TrLater("no progress bar, no closing line, no word of a wait")},
     {.name = "log", .help = TrLater("one line on stdout when done: the week, the ports, the time taken")},
+    {.name = "notify",
+     .help = TrLater("a desktop notification when the send fails, naming the device and why")},
     {.name = "options",
      .argument = "FILE",
      .help = TrLater("more options from FILE, blank-separated, # a comment (none when it is missing)"),
