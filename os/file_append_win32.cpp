@@ -17,7 +17,7 @@ void AppendLineToFile(const std::string& path, std::string_view line) {
   const std::unique_ptr<void, decltype(&::CloseHandle)> closer(h, ::CloseHandle);
   LARGE_INTEGER size{};
   if (!::GetFileSizeEx(h, &size)) throw InOutErrorFromWindowsError(::GetLastError());
-  std::string bytes;
+  bool torn = false;
   if (size.QuadPart > 0) {
     OVERLAPPED at{};
     at.Offset = static_cast<DWORD>((size.QuadPart - 1) & 0xffffffff);
@@ -25,9 +25,10 @@ void AppendLineToFile(const std::string& path, std::string_view line) {
     char last = 0;
     DWORD got = 0;
     if (!::ReadFile(h, &last, 1, &got, &at) || got != 1) throw InOutErrorFromWindowsError(::GetLastError());
-    if (last != '\n') bytes = "\n";
+    torn = last != '\n';
   }
-  bytes += line;
+  std::string bytes(torn ? 1 : 0, '\n');
+  bytes.append(line.data(), line.size());
   DWORD written = 0;
   if (!::WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
       written != bytes.size())

@@ -385,9 +385,12 @@ TEST_F(GuideTest, EachCommandIsOneTheToolTakes) {
 TEST_F(GuideTest, DailySendIsThePackagedOne) {
   const std::string guide = Guide();
   const fs::path units = fs::path(ORVESSA_SOURCE_DIR) / "packaging/systemd";
-  const std::regex unit(R"re(orvessa[a-z-]*\.(?:timer|service))re");
-  for (std::sregex_iterator m(guide.begin(), guide.end(), unit), end; m != end; ++m)
-    EXPECT_TRUE(fs::exists(units / m->str()) || fs::exists(units / (m->str() + ".in"))) << m->str();
+  // An instance of a template, orvessa-send@hall.timer, is the template's.
+  const std::regex unit(R"re((orvessa[a-z-]*)(@[a-z]+)?(\.(?:timer|service)))re");
+  for (std::sregex_iterator m(guide.begin(), guide.end(), unit), end; m != end; ++m) {
+    const std::string file = (*m)[1].str() + ((*m)[2].matched ? "@" : "") + (*m)[3].str();
+    EXPECT_TRUE(fs::exists(units / file) || fs::exists(units / (file + ".in"))) << m->str();
+  }
   if (guide.find("~/.config/orvessa/send.conf") != std::string::npos) {
     EXPECT_NE(Slurp(units / "orvessa-send.service.in").find("%h/.config/orvessa/send.conf"),
               std::string::npos);

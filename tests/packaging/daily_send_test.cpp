@@ -73,7 +73,8 @@ TEST_F(DebPackageTest, DailySendUnitsPassSystemdAnalyzeAndRunDailyAndAfterAMisse
   const fs::path units = *dir_ / "units";
   fs::create_directories(units);
   fs::create_directories(*dir_ / "runtime");
-  for (const char* name : {"orvessa-send.service", "orvessa-send.timer", "orvessa-web.service"}) {
+  for (const char* name : {"orvessa-send.service", "orvessa-send.timer", "orvessa-send@.service",
+                           "orvessa-send@.timer", "orvessa-web.service"}) {
     std::string unit = Slurp(Root() / kUnits / name);
     ASSERT_FALSE(unit.empty()) << name << " is not in the package";
     // verify looks for the tool where the package puts it; here it is in the unpacked root.
@@ -86,7 +87,8 @@ TEST_F(DebPackageTest, DailySendUnitsPassSystemdAnalyzeAndRunDailyAndAfterAMisse
   const TShellRun verify = RunMerged(
       "MANPATH=" + Quoted(Root() / "usr/share/man") + " XDG_RUNTIME_DIR=" + Quoted(*dir_ / "runtime") +
       " systemd-analyze --user verify " + Quoted(units / "orvessa-send.timer") + " " +
-      Quoted(units / "orvessa-send.service") + " " + Quoted(units / "orvessa-web.service"));
+      Quoted(units / "orvessa-send.service") + " " + Quoted(units / "orvessa-send@hall.timer") + " " +
+      Quoted(units / "orvessa-send@hall.service") + " " + Quoted(units / "orvessa-web.service"));
   EXPECT_EQ(verify.status, 0) << verify.out;
   EXPECT_EQ(verify.out, "");
 
@@ -95,9 +97,27 @@ TEST_F(DebPackageTest, DailySendUnitsPassSystemdAnalyzeAndRunDailyAndAfterAMisse
   EXPECT_EQ(timer.at("Persistent"), "true");
   EXPECT_EQ(Section(Slurp(Root() / kUnits / "orvessa-send.timer"), "Install").at("WantedBy"),
             "timers.target");
-  const auto service = Section(Slurp(Root() / kUnits / "orvessa-send.service"), "Service");
-  EXPECT_EQ(service.at("Type"), "oneshot");
-  EXPECT_EQ(service.at("WorkingDirectory"), "%h");
+  // The plain send and each panel's own, alike but for their options file;
+  // a failure notified and tried again three times five minutes apart
+  // within the start limit, a usage error not.
+  for (const std::string name : {"orvessa-send", "orvessa-send@"}) {
+    SCOPED_TRACE(name);
+    const std::string unit = Slurp(Root() / kUnits / (name + ".service"));
+    const auto service = Section(unit, "Service");
+    EXPECT_EQ(service.at("Type"), "oneshot");
+    EXPECT_EQ(service.at("WorkingDirectory"), "%h");
+    EXPECT_EQ(service.at("Restart"), "on-failure");
+    EXPECT_EQ(service.at("RestartSec"), "5min");
+    EXPECT_EQ(service.at("RestartPreventExitStatus"), "2");
+    EXPECT_EQ(Section(unit, "Unit").at("StartLimitBurst"), "4");
+    EXPECT_EQ(Section(unit, "Unit").at("StartLimitIntervalSec"), "30min");
+    const std::string conf = name == "orvessa-send" ? "send.conf" : "%i.conf";
+    EXPECT_EQ(service.at("ExecStart"),
+              "/usr/bin/orvessa-cli send --log --notify --options %h/.config/orvessa/" + conf);
+    const auto timer = Section(Slurp(Root() / kUnits / (name + ".timer")), "Timer");
+    EXPECT_EQ(timer.at("OnCalendar"), "*-*-* 00:05:00");
+    EXPECT_EQ(timer.at("Persistent"), "true");
+  }
 }
 
 // The web page's service (verified with the daily send's units above): the
