@@ -168,3 +168,23 @@ TEST_F(StatusVerbTest, TwelveSendsAtOnceLeaveTwelveWholeRecords) {
   for (const auto& line : lines)
     EXPECT_NE(run.out.find(line->Path() + ": shows the week of "), std::string::npos);
 }
+
+TEST_F(StatusVerbTest, WithARotaItWarnsOfTheDaysTheRotaNowGivesOtherwise) {
+  TSendRecord sent = Attempt("/dev/com1", "2027-01-04 00:05:02", "2027-01-04");
+  for (int line = 1; line <= 4; ++line) sent.roster.SetLine(2, line, "duty " + std::to_string(line));
+  AppendSendRecord((dir_ / "zhiban.ini.sends").string(), sent);
+  const std::string header = "date,line1,line2,line3,line4\r\n";
+  // The rota as it was sent: no warning.
+  WriteFile("rota.csv", header + "2027-01-05,duty 1,duty 2,duty 3,duty 4\r\n");
+  const TRun same = Run("status --rota rota.csv --at '2027-01-06 12:00:00'");
+  EXPECT_EQ(same.status, 0) << same.out << same.err;
+  // Tuesday changed since, and Friday planned anew; a day of another week is not the panel's.
+  WriteFile("rota.csv", header + "2027-01-05,duty 1,duty 2,duty 3,someone else\r\n2027-01-08,a,b,c,d\r\n" +
+                            "2027-01-12,a,b,c,d\r\n");
+  const TRun changed = Run("status --rota rota.csv --at '2027-01-06 12:00:00'");
+  EXPECT_EQ(changed.status, 1);
+  EXPECT_NE(changed.out.find("warning: /dev/com1 shows the week of 2027-01-04 as sent at 2027-01-04 00:05:02; the "
+                             "rota now says otherwise for 星期二, 星期五\n"),
+            std::string::npos)
+      << changed.out;
+}
