@@ -195,11 +195,14 @@ print("start_when_available=" + text("t:Settings/t:StartWhenAvailable"))
 print("daily_at=" + ",".join(t.findtext("t:StartBoundary", "", ns).partition("T")[2] for t in daily))
 print("command=" + text("t:Actions/t:Exec/t:Command"))
 print("working_directory=" + text("t:Actions/t:Exec/t:WorkingDirectory"))
+print("arguments=" + text("t:Actions/t:Exec/t:Arguments"))
+print("restart_on_failure=" + text("t:Settings/t:RestartOnFailure/t:Count") + " times, every " +
+      text("t:Settings/t:RestartOnFailure/t:Interval"))
 EOF
   )
   rm -f "$system32/schtasks-task.xml"
   check "the task handed to schtasks: $definition" test "$definition" == \
-    "start_when_available=true"$'\n'"daily_at=00:05:00"$'\n'"command=$installed\\orvessa-cli.exe"$'\n'"working_directory=$settings"
+    "start_when_available=true"$'\n'"daily_at=00:05:00"$'\n'"command=$installed\\orvessa-cli.exe"$'\n'"working_directory=$settings"$'\n'"arguments=send --quiet --notify"$'\n'"restart_on_failure=3 times, every PT5M"
 
   local link probe
   for link in "${links[@]}"; do
