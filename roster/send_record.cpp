@@ -3,10 +3,12 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <stdexcept>
 #include <cstdint>
 #include <system_error>
 
 #include "os/io_error.h"
+#include "roster/calendar.h"
 
 namespace {
 
@@ -157,8 +159,11 @@ std::string_view SendResultText(TSendResult result) {
 
 std::string WeekOfDay(int year, int month, int day) {
   using namespace std::chrono;
-  const sys_days date{std::chrono::year(year) / month / day};
-  const year_month_day monday{date - (weekday(date) - Monday)};
+  const std::optional<year_month_day> found = CalendarDay(year, month, day);
+  if (!found) throw std::invalid_argument("no such day: " + std::to_string(year) + "-" + std::to_string(month) +
+                                          "-" + std::to_string(day));
+  const sys_days date{*found};
+  const year_month_day monday{date - days(RosterDayOf(weekday(date)) - 1)};
   char text[16];
   std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(monday.year()) % 10000,
                 static_cast<unsigned>(monday.month()) % 100, static_cast<unsigned>(monday.day()) % 100);

@@ -34,7 +34,7 @@ struct TSendRecord {
 };
 
 // The Monday of the week that holds the day, as the record names weeks:
-// "2027-01-04".
+// "2027-01-04"; std::invalid_argument for a day the calendar lacks.
 std::string WeekOfDay(int year, int month, int day);
 
 // The record of the settings file at `settingsPath`: "<path>.sends".
