@@ -6,6 +6,7 @@
 #include "roster/send_record.h"
 #include "roster/send_status.h"
 #include "os/io_error.h"
+#include "text/message_text.h"
 #include "tools/orvessa-cli/cli.h"
 #include "tools/orvessa-cli/console_text.h"
 #include "tools/orvessa-cli/json_text.h"
@@ -104,14 +105,14 @@ int RunStatus(const TCliArgs& args, TVerbInputs& in) {
 constexpr TOption kOptions[] = {
     kIniOption,
     kRotaOption,
-    AtOption("the moment whose week the panels should show, local time (default now)"),
-    {.name = "json", .help = "as one JSON object"},
+    AtOption(TrLater("the moment whose week the panels should show, local time (default now)")),
+    {.name = "json", .help = TrLater("as one JSON object")},
 };
 
 }  // namespace
 
 const TVerb kStatusVerb = {"status", RunStatus,
-                           "Says for each device in the send record which week its panel shows, since\n"
-                           "when, and how the last attempt ended; warns of what needs a look. Exit\n"
-                           "status 0 only when there is no warning.",
+                           TrLater("Says for each device in the send record which week its panel shows, since\n"
+                                   "when, and how the last attempt ended; warns of what needs a look. Exit\n"
+                                   "status 0 only when there is no warning."),
                            kOptions, kNeedsClock | kNeedsRota};
