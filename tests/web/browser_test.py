@@ -1,5 +1,6 @@
 """The week's page in a real browser: Debian's chromium, headless, driven by
 chromedriver through Selenium, against orvessa-cli serve on 127.0.0.1."""
+import json
 import os
 import re
 import select
@@ -150,6 +151,13 @@ class BrowserTest(unittest.TestCase):
                 panel.kill()
                 panel.communicate()
         self.assertEqual(panel.returncode, 0, err)
+        # The page's Send leaves its attempt in the send record, as the web's.
+        status = cli("status", "--ini", self.ini, "--json")
+        self.assertEqual(status.returncode, 0, status.stdout)
+        (panel_status,) = json.loads(status.stdout)["devices"]
+        self.assertEqual(panel_status["device"], device)
+        self.assertEqual(panel_status["last"]["origin"], "web")
+        self.assertEqual(panel_status["last"]["result"], "sent")
         clock = re.search(rb"upload 1: (\d{4}-\d\d-\d\d) \(weekday \d\) (\d\d:\d\d:\d\d)", out)
         self.assertTrue(clock, out)
         at = (clock.group(1) + b" " + clock.group(2)).decode()

@@ -136,3 +136,9 @@ std::string RotaDaysText(const TCliArgs& args, const TRotaWeek& week) {
   if (changed > 0) text += Tr(", %s changed in %s", {std::to_string(changed), InputName(SettingsPath(args))});
   return text;
 }
+
+TWeekToSend WeekToSend(const TRotaWeek& week) {
+  TWeekToSend out{week.roster, {}};
+  for (int i = 0; i < TDutyRoster::kDays; ++i) out.rotaRows[i] = week.days[i].rotaRow;
+  return out;
+}

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "link/week_send.h"
 #include "panel/clock_reading.h"
 #include "roster/duty_roster.h"
 #include "tools/orvessa-cli/cli_args.h"
@@ -41,6 +42,9 @@ TRotaWeek WeekAt(const TCliArgs& args, std::string_view verb, const std::optiona
 // before it opens a port, and makes the week again at the upload's clock.
 TRotaWeek WeekAtUntold(const TCliArgs& args, const std::optional<TRota>& rota, const TClockReading& clock,
                        const TDutyRoster& settings, const TRotaBase& base = {});
+
+// A rota's week as the one send takes it: its roster, each day's rota row.
+TWeekToSend WeekToSend(const TRotaWeek& week);
 
 // "rota.csv: row 9, column 1: not a date: give ...; the row is skipped".
 std::string SkippedRowText(const TCliArgs& args, const TRotaFault& fault);

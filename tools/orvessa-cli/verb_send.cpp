@@ -127,13 +127,6 @@ class TCliRecord : public TSendRecorder {
   std::string path_;
 };
 
-// A rota's week with where each day came from, for the one send.
-TWeekToSend WeekToSend(const TRotaWeek& week) {
-  TWeekToSend out{week.roster, {}};
-  for (int i = 0; i < TDutyRoster::kDays; ++i) out.rotaRows[i] = week.days[i].rotaRow;
-  return out;
-}
-
 // With --notify, a failed send reaches the desktop, once for each device
 // that did not get the week; without, or without a desktop, nothing.
 class TFailureNotice {

@@ -9,14 +9,14 @@
 #include <optional>
 
 #include "link/device_opening.h"
-#include "link/parallel_upload.h"
-#include "link/speed_text.h"
 #include "link/upload.h"
+#include "link/week_send.h"
 #include "os/io_error.h"
 #include "os/owner_file.h"
 #include "os/stop_signals.h"
 #include "panel/page_image.h"
 #include "panel/week_pages.h"
+#include "roster/send_record.h"
 #include "tools/orvessa-cli/cli.h"
 #include "tools/orvessa-cli/console_text.h"
 #include "tools/orvessa-cli/rota_args.h"
@@ -51,38 +51,28 @@ class TToolPanels final : public TWebPanels {
     return EncodePng(PagesSideBySide(ComposeWeekPages(roster, clock, picture_.canvas, day, day), 1));
   }
 
-  // To serve's --devices, else to the file's port, all at once.
+  // To serve's --devices, else to the file's port, all at once (SendWeek,
+  // origin "web", each attempt in the settings file's send record).
   std::vector<TSendOutcome> Send(const TSettingsFields& fields) override {
     const std::lock_guard lock(uploadMutex_);
     const TUploadServices services = SystemUploadServices();
-    const int speed = SpeedFromText(fields.link.SpeedText());
-    const TClockReading clock = services.readClock();
-    const TUploadSteps steps =
-        UploadSteps(WeekAtUntold(args_, rota_, clock, fields.roster).roster, upload_.canvas, clock);
-    std::vector<TUploadTarget> targets;
-    std::vector<std::shared_ptr<std::string>> names;
-    if (devices_.empty()) {
-      const int port = fields.link.PortNumber();
-      auto name = std::make_shared<std::string>("COM" + std::to_string(port));
-      targets.push_back({*name, [services, port, name] {
-                           TPortOpening opening = services.openPort(port);
-                           if (opening) *name = opening.port->Name();
-                           return opening;
-                         }});
-      names.push_back(name);
-    }
-    for (const std::string& device : devices_) {
-      targets.push_back(
-          {device, [device, pause = parityPause_] { return OpenDeviceOrServer(device, pause); }});
-      names.push_back(std::make_shared<std::string>(device));
-    }
-    const std::vector<TTargetResult> results = PlayOnEveryTarget(steps, speed, targets, services.pause);
+    std::vector<TSendTarget> targets;
+    if (devices_.empty())
+      targets.push_back({"", [services, port = fields.link.PortNumber()] { return services.openPort(port); }});
+    for (const std::string& device : devices_)
+      targets.push_back({device, [device, pause = parityPause_] { return OpenDeviceOrServer(device, pause); }});
+    const TSendOrder order{[&](const TClockReading& clock) {
+                             return WeekToSend(WeekAtUntold(args_, rota_, clock, fields.roster));
+                           },
+                           fields.link.SpeedText(), std::move(targets), "web"};
+    TSendRecordFile record(SettingsPath(args_));
+    const TWeekSent sent = SendWeek(order, upload_.canvas, services, &record);
+    for (const std::string& error : sent.recordErrors) WriteText(stderr, "orvessa-cli serve: " + error + "\n");
     std::vector<TSendOutcome> outcomes;
-    for (std::size_t i = 0; i < results.size(); ++i) {
-      const TTargetResult& r = results[i];
-      TSendOutcome outcome{*names[i], r.done, r.deliveryConfirmed, {}};
+    for (std::size_t i = 0; i < sent.results.size(); ++i) {
+      const TTargetResult& r = sent.results[i];
+      TSendOutcome outcome{sent.devices[i], r.done, r.deliveryConfirmed, {}};
       if (r.portFailure) {
-        if (!r.portFailure->device.empty()) outcome.device = r.portFailure->device;
         outcome.error = Tr("%s: %s", {kComErrorText, PortFailureReason(*r.portFailure)});
       } else if (!r.done) {
         const std::string prefix = Tr("%s: %s", {outcome.device, ""});
