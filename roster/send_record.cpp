@@ -160,8 +160,9 @@ std::string_view SendResultText(TSendResult result) {
 std::string WeekOfDay(int year, int month, int day) {
   using namespace std::chrono;
   const std::optional<year_month_day> found = CalendarDay(year, month, day);
-  if (!found) throw std::invalid_argument("no such day: " + std::to_string(year) + "-" + std::to_string(month) +
-                                          "-" + std::to_string(day));
+  if (!found)
+    throw std::invalid_argument("no such day: " + std::to_string(year) + "-" + std::to_string(month) + "-" +
+                                std::to_string(day));
   const sys_days date{*found};
   const year_month_day monday{date - days(RosterDayOf(weekday(date)) - 1)};
   char text[16];

@@ -183,8 +183,9 @@ TEST_F(StatusVerbTest, WithARotaItWarnsOfTheDaysTheRotaNowGivesOtherwise) {
                             "2027-01-12,a,b,c,d\r\n");
   const TRun changed = Run("status --rota rota.csv --at '2027-01-06 12:00:00'");
   EXPECT_EQ(changed.status, 1);
-  EXPECT_NE(changed.out.find("warning: /dev/com1 shows the week of 2027-01-04 as sent at 2027-01-04 00:05:02; the "
-                             "rota now says otherwise for 星期二, 星期五\n"),
-            std::string::npos)
+  EXPECT_NE(
+      changed.out.find("warning: /dev/com1 shows the week of 2027-01-04 as sent at 2027-01-04 00:05:02; the "
+                       "rota now says otherwise for 星期二, 星期五\n"),
+      std::string::npos)
       << changed.out;
 }

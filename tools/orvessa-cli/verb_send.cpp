@@ -200,7 +200,8 @@ int SendToEvery(TCliPanel& panel, const TCliArgs& args, const std::optional<TRot
     if (!results[i].done) notice.Failed(sent.devices[i], FailureText(results[i]));
   if (results.size() == 1) {
     if (!results[0].done) FailAsOne(results[0]);
-    Sent(args, week, panel.roster, sent.devices[0], took, results[0].deliveryConfirmed ? "" : sent.devices[0]);
+    Sent(args, week, panel.roster, sent.devices[0], took,
+         results[0].deliveryConfirmed ? "" : sent.devices[0]);
     return 0;
   }
   std::string reached, unconfirmed;

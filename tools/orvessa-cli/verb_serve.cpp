@@ -58,16 +58,19 @@ class TToolPanels final : public TWebPanels {
     const TUploadServices services = SystemUploadServices();
     std::vector<TSendTarget> targets;
     if (devices_.empty())
-      targets.push_back({"", [services, port = fields.link.PortNumber()] { return services.openPort(port); }});
+      targets.push_back(
+          {"", [services, port = fields.link.PortNumber()] { return services.openPort(port); }});
     for (const std::string& device : devices_)
-      targets.push_back({device, [device, pause = parityPause_] { return OpenDeviceOrServer(device, pause); }});
+      targets.push_back(
+          {device, [device, pause = parityPause_] { return OpenDeviceOrServer(device, pause); }});
     const TSendOrder order{[&](const TClockReading& clock) {
                              return WeekToSend(WeekAtUntold(args_, rota_, clock, fields.roster));
                            },
                            fields.link.SpeedText(), std::move(targets), "web"};
     TSendRecordFile record(SettingsPath(args_));
     const TWeekSent sent = SendWeek(order, upload_.canvas, services, &record);
-    for (const std::string& error : sent.recordErrors) WriteText(stderr, "orvessa-cli serve: " + error + "\n");
+    for (const std::string& error : sent.recordErrors)
+      WriteText(stderr, "orvessa-cli serve: " + error + "\n");
     std::vector<TSendOutcome> outcomes;
     for (std::size_t i = 0; i < sent.results.size(); ++i) {
       const TTargetResult& r = sent.results[i];

@@ -111,8 +111,9 @@ constexpr TOption kOptions[] = {
 
 }  // namespace
 
-const TVerb kStatusVerb = {"status", RunStatus,
-                           TrLater("Says for each device in the send record which week its panel shows, since\n"
-                                   "when, and how the last attempt ended; warns of what needs a look. Exit\n"
-                                   "status 0 only when there is no warning."),
-                           kOptions, kNeedsClock | kNeedsRota};
+const TVerb kStatusVerb = {
+    "status", RunStatus,
+    TrLater("Says for each device in the send record which week its panel shows, since\n"
+            "when, and how the last attempt ended; warns of what needs a look. Exit\n"
+            "status 0 only when there is no warning."),
+    kOptions, kNeedsClock | kNeedsRota};

@@ -2,9 +2,9 @@
 
 namespace {
 
-const TVerb* const kVerbs[] = {&kRenderVerb, &kFramesVerb, &kStreamVerb, &kSendVerb,
-                               &kStatusVerb, &kShowVerb,   &kSetVerb,    &kExportVerb,
-                               &kImportVerb, &kRotaVerb,   &kDecodeVerb, &kPanelVerb,  &kServeVerb};
+const TVerb* const kVerbs[] = {&kRenderVerb, &kFramesVerb, &kStreamVerb, &kSendVerb,   &kStatusVerb,
+                               &kShowVerb,   &kSetVerb,    &kExportVerb, &kImportVerb, &kRotaVerb,
+                               &kDecodeVerb, &kPanelVerb,  &kServeVerb};
 
 }  // namespace
 
