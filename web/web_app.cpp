@@ -3,6 +3,8 @@
 #include <exception>
 
 #include "os/file_lock.h"
+#include "roster/send_record.h"
+#include "roster/send_status.h"
 #include "roster/settings_file.h"
 #include "web/form_fields.h"
 #include "web/hex_text.h"
@@ -192,8 +194,6 @@ TWebResponse TWebApp::SaveOrSend(const TFormFields& form, const TSession& sessio
     try {
       const std::vector<TSendOutcome> outcomes = config_.panels.Send(saved.merge.fields);
       for (const TSendOutcome& outcome : outcomes) view.sent.push_back(OutcomeLine(outcome));
-      const std::lock_guard lock(statusMutex_);
-      lastSend_ = outcomes;
     } catch (const std::exception& e) {
       view.failure = std::string("发送失败：") + e.what();
     }
@@ -202,10 +202,31 @@ TWebResponse TWebApp::SaveOrSend(const TFormFields& form, const TSession& sessio
   return Html(200, RosterPageHtml(view));
 }
 
+// Every panel as the send record has it, whoever sent: the window, the
+// daily send, this page.
 std::vector<std::string> TWebApp::Status() {
-  const std::lock_guard lock(statusMutex_);
+  TSendRecordReading reading;
+  try {
+    reading = ReadSendRecord(SendRecordPath(config_.iniPath), config_.store);
+  } catch (const std::exception& e) {
+    return {std::string("无法读取发送记录：") + e.what()};
+  }
   std::vector<std::string> lines;
-  for (const TSendOutcome& outcome : lastSend_) lines.push_back(OutcomeLine(outcome));
+  for (const TDeviceSummary& panel : SummarizeByDevice(reading.records)) {
+    const TSendRecord& last = panel.last;
+    std::string line = panel.device + ": ";
+    if (last.result == TSendResult::Sent) {
+      line += "已发送 " + last.week + " 这一周（" + last.at + "）";
+    } else {
+      line += (last.result == TSendResult::Interrupted ? "发送被中断（" : "发送失败（") + last.at + "）：" +
+              last.message;
+      line += panel.lastSent
+                  ? "；上次成功发送 " + panel.lastSent->week + " 这一周（" + panel.lastSent->at + "）"
+                  : "；从未发送成功";
+    }
+    lines.push_back(line);
+  }
+  if (!reading.damagedLines.empty()) lines.push_back("发送记录有损坏的行，已跳过");
   return lines;
 }
 

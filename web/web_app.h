@@ -85,6 +85,4 @@ class TWebApp {
   TWebSessions sessions_;
   std::mutex loginMutex_;
   int wrongInARow_ = 0;
-  std::mutex statusMutex_;
-  std::vector<TSendOutcome> lastSend_;
 };

@@ -86,6 +86,18 @@ class ProtocolTest(unittest.TestCase):
         self.assertSafeHeaders(got)
         self.assertNotEqual(self.server.ini_bytes(), before)
 
+    def test_the_page_shows_each_panel_as_the_send_record_has_it(self):
+        # A send by the tool, not by the page: the page reads the record.
+        device = os.path.join(self.server.folder, "no-such-tty")
+        sent = cli("send", "--ini", self.server.ini, "--device", device, "--wait", "0")
+        self.assertEqual(sent.returncode, 1, sent.stderr)
+        status, _, body = self.server.request("GET", "/", headers={"Host": self.server.host})
+        self.assertEqual(status, 200)
+        section = body.decode().split('<section id="status">', 1)[1].split("</section>", 1)[0]
+        self.assertIn(html.escape(device) + ": 发送失败（", section)
+        self.assertIn("Com error", section)
+        self.assertIn("从未发送成功", section)
+
     def test_a_foreign_host_gets_no_page_content(self):
         for host in ["evil.example:%d" % self.server.port, "", "127.0.0.1.evil.example:%d" % self.server.port]:
             for path in ["/", "/day/1.png", "/login"]:
