@@ -9,6 +9,7 @@
 
 #include "os/io_error.h"
 #include "roster/calendar.h"
+#include "text/hex_text.h"
 
 namespace {
 
@@ -79,29 +80,6 @@ std::optional<std::string> Unescaped(std::string_view text) {
       default:
         return std::nullopt;
     }
-  }
-  return out;
-}
-
-std::string Hex(std::string_view bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string out;
-  for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    out += kDigits[byte >> 4];
-    out += kDigits[byte & 0xf];
-  }
-  return out;
-}
-
-std::optional<std::string> FromHex(std::string_view hex) {
-  if (hex.size() % 2 != 0) return std::nullopt;
-  std::string out;
-  for (std::size_t i = 0; i < hex.size(); i += 2) {
-    unsigned value = 0;
-    const auto [end, error] = std::from_chars(hex.data() + i, hex.data() + i + 2, value, 16);
-    if (error != std::errc() || end != hex.data() + i + 2) return std::nullopt;
-    out += static_cast<char>(value);
   }
   return out;
 }
@@ -182,7 +160,7 @@ std::string SendRecordLine(const TSendRecord& record) {
   std::string lines;
   for (int i = 0; i < TDutyRoster::kLines; ++i) {
     if (i > 0) lines += ',';
-    lines += Hex(record.roster.LineAt(i));
+    lines += HexText(record.roster.LineAt(i));
   }
   std::string line = std::string(kVersion) + '\t' + Escaped(record.at) + '\t' + Escaped(record.origin) +
                      '\t' + Escaped(record.device) + '\t' + Escaped(record.week) + '\t' +
@@ -222,7 +200,7 @@ std::optional<TSendRecord> ParseSendRecordLine(std::string_view line) {
   const std::vector<std::string_view> lines = Split(f[9], ',');
   if (lines.size() != TDutyRoster::kLines) return std::nullopt;
   for (int i = 0; i < TDutyRoster::kLines; ++i) {
-    std::optional<std::string> bytes = FromHex(lines[i]);
+    std::optional<std::string> bytes = BytesOfHex(lines[i]);
     if (!bytes) return std::nullopt;
     record.roster.SetLineAt(i, std::move(*bytes));
   }

@@ -1,7 +1,7 @@
 #include "web/form_fields.h"
 
 #include "roster/exchange/roster_text.h"
-#include "web/hex_text.h"
+#include "text/hex_text.h"
 #include "text/message_text.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "web/hex_text.h"
+#include "text/hex_text.h"
 #include "web/sha256.h"
 #include "text/message_text.h"
 

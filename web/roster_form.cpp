@@ -7,7 +7,7 @@
 #include "roster/line_cap.h"
 #include "roster/settings_format.h"
 #include "text/gbk_text.h"
-#include "web/hex_text.h"
+#include "text/hex_text.h"
 #include "text/message_text.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "roster/settings_format.h"
 #include "web/form_fields.h"
-#include "web/hex_text.h"
+#include "text/hex_text.h"
 #include "web/sha256.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "roster/send_status.h"
 #include "roster/settings_file.h"
 #include "web/form_fields.h"
-#include "web/hex_text.h"
+#include "text/hex_text.h"
 #include "web/password_hash.h"
 #include "web/roster_form.h"
 #include "web/roster_page.h"

@@ -1,6 +1,6 @@
 #include "web/web_sessions.h"
 
-#include "web/hex_text.h"
+#include "text/hex_text.h"
 #include "web/random_bytes.h"
 
 namespace {

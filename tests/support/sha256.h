@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "web/hex_text.h"
+#include "text/hex_text.h"
 #include "web/sha256.h"
 
 // The SHA-256 of `bytes` in lower-case hex, as sha256sum prints it. For

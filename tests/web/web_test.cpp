@@ -5,7 +5,7 @@
 
 #include "roster/settings_format.h"
 #include "web/form_fields.h"
-#include "web/hex_text.h"
+#include "text/hex_text.h"
 #include "web/host_rules.h"
 #include "web/password_hash.h"
 #include "web/roster_form.h"

@@ -6,6 +6,7 @@
 
 #include "panel/page_canvas.h"
 #include "text/gbk_text.h"
+#include "text/hex_text.h"
 #include "text/utf8_text.h"
 #include "tools/orvessa-cli/cli.h"
 #include "text/message_text.h"
@@ -16,17 +17,6 @@
 #include "tools/orvessa-cli/verbs.h"
 
 namespace {
-
-std::string Hex(const std::string& bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string out;
-  for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    out += kDigits[byte >> 4];
-    out += kDigits[byte & 0xf];
-  }
-  return out;
-}
 
 // One string per roster line, in file order, made by `text`.
 template <typename F>
@@ -101,7 +91,7 @@ std::string Json(const TCliArgs& args, const TDutyRoster& roster, const TLinkSet
   out += "  \"speed_choice\": " + std::to_string(link.SpeedChoice()) + ",\n";
   out += "  \"speed_text\": " + JsonString(GbkToUtf8(link.SpeedText())) + ",\n";
   out += "  \"lines\": " + JsonLines(roster, GbkToUtf8) + ",\n";
-  out += "  \"lines_hex\": " + JsonLines(roster, Hex) + ",\n";
+  out += "  \"lines_hex\": " + JsonLines(roster, HexText) + ",\n";
   out += "  \"days\": " + JsonDays(roster, week);
   if (week) out += ",\n  \"rota\": " + JsonRota(InputName(args.Value("rota")), *week);
   if (error) out += ",\n  \"error\": " + JsonString(*error);

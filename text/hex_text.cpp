@@ -1,4 +1,4 @@
-#include "web/hex_text.h"
+#include "text/hex_text.h"
 
 int HexDigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
