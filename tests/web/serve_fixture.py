@@ -45,7 +45,8 @@ class Server:
         return response.status, got, data
 
     def stop(self):
-        """SIGTERM; the seconds it took to end and its exit status."""
+        """SIGTERM; the seconds it took to end and its exit status. What it
+        wrote on stderr is then in `errors`."""
         start = time.monotonic()
         self.process.send_signal(signal.SIGTERM)
         try:
@@ -53,6 +54,7 @@ class Server:
         except subprocess.TimeoutExpired:
             self.process.kill()
             status = self.process.wait()
+        self.errors = self.process.stderr.read().decode(errors="replace")
         self.process.stdout.close()
         self.process.stderr.close()
         return time.monotonic() - start, status
@@ -60,6 +62,36 @@ class Server:
     def ini_bytes(self):
         with open(self.ini, "rb") as f:
             return f.read()
+
+
+class VirtualPanel:
+    """orvessa-cli panel on a pseudo-terminal of its own, for `count` uploads,
+    their pages into `out`."""
+
+    def __init__(self, count, out):
+        self.process = subprocess.Popen([CLI, "panel", "--count", str(count), "--out", out],
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.device = self.next_line()
+        if not self.device.startswith("/dev/pts/"):
+            self.stop()
+            raise AssertionError("panel printed %r" % self.device)
+
+    def next_line(self, timeout=30):
+        ready, _, _ = select.select([self.process.stdout], [], [], timeout)
+        return self.process.stdout.readline().decode().strip() if ready else ""
+
+    def next_upload(self):
+        """The clock of the next upload it decoded, "2027-01-06 10:00:00"."""
+        line = self.next_line()
+        clock = re.match(r"upload \d+: (\d{4}-\d\d-\d\d) \(weekday \d\) (\d\d:\d\d:\d\d)", line)
+        if not clock:
+            raise AssertionError("panel printed %r" % line)
+        return clock.group(1) + " " + clock.group(2)
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.kill()
+        self.process.communicate()
 
 
 def cli(*args, cwd=None, input=None):

@@ -1,7 +1,9 @@
 """orvessa-cli serve at the protocol: every refusal of the office network's
 rules is a 4xx that changes nothing, and every answer carries the headers
 that keep a browser from misusing it."""
+import datetime
 import html
+import json
 import os
 import re
 import socket
@@ -12,7 +14,7 @@ import time
 import unittest
 import urllib.parse
 
-from serve_fixture import Server, cli
+from serve_fixture import Server, VirtualPanel, cli
 
 FORM = "application/x-www-form-urlencoded"
 
@@ -178,6 +180,119 @@ class ProtocolTest(unittest.TestCase):
         self.assertIn("&lt;b&gt;粗&lt;/b&gt;", body.decode())
         self.assertNotIn("<b>粗", body.decode())
         self.assertEqual(self.server.ini_bytes(), before)
+
+
+class RotaTest(unittest.TestCase):
+    """serve --rota sends the week as send --rota does: a send takes the
+    rota's days into zhiban.ini, and a day a person changed on the page since
+    keeps the person's lines while the rota drives the others."""
+
+    # This week's Monday to Friday, rows 2 to 6; Saturday and Sunday are zhiban.ini's.
+    ROTA_DAYS = 5
+
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="orvessa-web-")
+        self.ini = os.path.join(self.folder, "zhiban.ini")
+        for day, text in [(3, "原来的"), (6, "周六 本周")]:
+            done = cli("set", "--ini", self.ini, "--day", str(day), "--line", "1", text)
+            self.assertEqual(done.returncode, 0, done.stderr)
+        today = datetime.date.today()
+        self.week = [today + datetime.timedelta(days=n - today.weekday()) for n in range(7)]
+        self.rota = [["%s 第%d行" % ("一二三四五"[day], line) for line in range(1, 5)]
+                     for day in range(self.ROTA_DAYS)]
+        with open(os.path.join(self.folder, "rota.csv"), "w", encoding="utf-8") as f:
+            f.write("date,line1,line2,line3,line4\n")
+            for day, lines in enumerate(self.rota):
+                f.write(",".join([self.week[day].isoformat(), *lines]) + "\n")
+        self.pages = os.path.join(self.folder, "received")
+        self.panel = VirtualPanel(2, self.pages)
+        self.server = Server("--rota", "rota.csv", "--device", self.panel.device, folder=self.folder)
+
+    def tearDown(self):
+        if self.server.process.poll() is None:
+            self.server.stop()
+        self.panel.stop()
+        shutil.rmtree(self.folder)
+
+    def send(self, changes):
+        """The page's Send with its form as served, `changes` made; the form sent."""
+        status, headers, body = self.server.request("GET", "/", headers={"Host": self.server.host})
+        self.assertEqual(status, 200)
+        form = dict(page_form(body), **changes)
+        status, _, body = self.server.request(
+            "POST", "/send", urllib.parse.urlencode(form),
+            {"Host": self.server.host, "Cookie": headers["set-cookie"][0].split(";")[0], "Content-Type": FORM})
+        self.assertEqual(status, 200)
+        self.assertIn(self.panel.device + ": 已发送", body.decode())
+        return form
+
+    def ini_days(self, *rota):
+        done = cli("show", "--ini", self.ini, "--json", *rota)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        return json.loads(done.stdout)["days"]
+
+    def render(self, day, at, scale):
+        drawn = os.path.join(self.folder, "expected.png")
+        done = cli("render", "--ini", self.ini, "--day", str(day), "--scale", str(scale), "--at", at, "--out", drawn)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        with open(drawn, "rb") as f:
+            return f.read()
+
+    def test_a_day_changed_on_the_page_keeps_its_lines_and_the_rota_drives_the_rest(self):
+        # The first send takes every listed day from the rota, Wednesday's
+        # "原来的" too (no send took it before), and writes them into zhiban.ini.
+        form = self.send({})
+        self.panel.next_upload()
+        days = self.ini_days()
+        for day in range(self.ROTA_DAYS):
+            self.assertEqual(days[day]["lines"], self.rota[day], days[day]["name"])
+        self.assertEqual(days[5]["lines"][0], "周六 本周")
+
+        # Wednesday's officer calls in sick: the office changes the line on the page and presses Send.
+        form = self.send({"line10": "替班 王某"})
+        self.assertEqual(form["line9"], self.rota[2][0], "the page shows the week the send wrote")
+        at = self.panel.next_upload()
+        wednesday = [self.rota[2][0], "替班 王某", *self.rota[2][2:]]
+        days = self.ini_days()
+        self.assertEqual(days[2]["lines"], wednesday)
+        for day in [0, 1, 3, 4]:
+            self.assertEqual(days[day]["lines"], self.rota[day], days[day]["name"])
+        # The upload is that week: each page as render draws zhiban.ini at the upload's clock.
+        for day in range(1, 8):
+            with open(os.path.join(self.pages, "upload-2", "day-%d.png" % day), "rb") as f:
+                self.assertTrue(f.read() == self.render(day, at, 4), "day %d is not zhiban.ini's" % day)
+
+        # show --rota sees what the send saw: Wednesday changed over its row, the rest as they were.
+        days = self.ini_days("--rota", os.path.join(self.folder, "rota.csv"), "--at", at)
+        self.assertEqual([d["from"] for d in days], ["rota", "rota", "changed", "rota", "rota", "zhiban.ini", "zhiban.ini"])
+        self.assertEqual((days[2]["row"], days[2]["rota_lines"], days[2]["rota_changed"]), (4, self.rota[2], False))
+
+        # Wednesday's picture on the page is the person's week, at the moment it was drawn.
+        before = int(time.time())
+        status, _, png = self.server.request("GET", "/day/3.png", headers={"Host": self.server.host})
+        after = int(time.time()) + 1
+        self.assertEqual(status, 200)
+        moments = [time.strftime("%Y-%m-%d %H:%M:%S", time.localtime(t)) for t in range(before, after + 1)]
+        self.assertTrue(any(png == self.render(3, moment, 1) for moment in moments), "not the person's Wednesday")
+
+        # Only the second send kept a day, and serve said so as send says it.
+        self.server.stop()
+        self.assertEqual(self.server.errors,
+                         "orvessa-cli serve: 星期三 %s: zhiban.ini's lines were changed since the last send and stand; "
+                         "rota.csv row 4 was not used\n" % self.week[2].isoformat())
+
+    def test_a_base_that_cannot_be_kept_is_said_on_stderr_and_the_send_stands(self):
+        os.mkdir(self.ini + ".rota-base")
+        self.send({})
+        self.panel.next_upload()
+        self.assertEqual(self.ini_days()[0]["lines"], self.rota[0])
+        # A picture reads the base too, and leaves the telling to the send.
+        self.assertEqual(self.server.request("GET", "/day/1.png", headers={"Host": self.server.host})[0], 200)
+        self.server.stop()
+        self.assertEqual(self.server.errors,
+                         "orvessa-cli serve: cannot read zhiban.ini.rota-base: a directory, not a file; taken as "
+                         "none: every day the rota lists is taken from it\n"
+                         "orvessa-cli serve: the week was sent, but cannot write zhiban.ini.rota-base: Is a directory\n")
 
 
 class ListenTest(unittest.TestCase):

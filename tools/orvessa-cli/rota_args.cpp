@@ -58,34 +58,46 @@ std::optional<std::string> RotaBaseBytes(const TCliArgs& args) {
   return ReadFileIfAny(RotaBasePath(SettingsPath(args)));
 }
 
-void WriteRotaBase(const TCliArgs& args, const TRotaBase& base) {
+void WriteRotaBase(const TCliArgs& args, std::string_view verb, const TRotaBase& base) {
   const std::string text = RotaBaseText(base);
   try {
     WriteOutputFile(RotaBasePath(SettingsPath(args)), text.data(), text.size());
   } catch (const ERunError& e) {
-    WriteText(stderr, std::string("orvessa-cli send: ") + WrittenBackError(e).what() + "\n");
+    WriteText(stderr, "orvessa-cli " + std::string(verb) + ": " + WrittenBackError(e).what() + "\n");
   }
 }
 
-}  // namespace
-
-TRotaBase RotaBaseFromArgs(const TCliArgs& args, std::string_view verb) {
-  const std::string name = RotaBasePath(SettingsPath(args));
-  std::string why;
+// The base beside the settings file, or none and `why` when it cannot be read or is damaged.
+TRotaBase ReadRotaBase(const TCliArgs& args, std::string& why) {
   try {
     const std::optional<std::string> bytes = RotaBaseBytes(args);
     return bytes ? ParseRotaBase(*bytes) : TRotaBase{};
   } catch (const ERunError& e) {
     why = e.what();
   } catch (const ECsvError& e) {
-    why = Tr("%s: %s", {name, e.what()});
+    why = Tr("%s: %s", {RotaBasePath(SettingsPath(args)), e.what()});
   }
-  WriteText(stderr, "orvessa-cli " + std::string(verb) + ": " +
-                        Tr("%s; taken as none: every day the rota lists is taken from it", {why}) + "\n");
   return {};
 }
 
-void WriteBackRotaDays(const TCliArgs& args, const TRotaWeek& week, const TDutyRoster& madeOver) {
+}  // namespace
+
+TRotaBase RotaBaseFromArgs(const TCliArgs& args, std::string_view verb) {
+  std::string why;
+  const TRotaBase base = ReadRotaBase(args, why);
+  if (!why.empty())
+    WriteText(stderr, "orvessa-cli " + std::string(verb) + ": " +
+                          Tr("%s; taken as none: every day the rota lists is taken from it", {why}) + "\n");
+  return base;
+}
+
+TRotaBase RotaBaseUntold(const TCliArgs& args) {
+  std::string why;
+  return ReadRotaBase(args, why);
+}
+
+void WriteBackRotaDays(const TCliArgs& args, std::string_view verb, const TRotaWeek& week,
+                       const TDutyRoster& madeOver) {
   if (SettingsPath(args) == "-") return;
   TRotaBase base, before;
   try {
@@ -103,13 +115,21 @@ void WriteBackRotaDays(const TCliArgs& args, const TRotaWeek& week, const TDutyR
         // After the settings: cut off between the two, the next send finds
         // the rota's lines there and takes the rota again.
         [&] {
-          if (base != before) WriteRotaBase(args, base);
+          if (base != before) WriteRotaBase(args, verb, base);
         });
   } catch (const ERunError& e) {
     throw WrittenBackError(e);
   } catch (const EFileLockTimeout& e) {
     throw WrittenBackError(e);
   }
+}
+
+void RotaWeekSent(const TCliArgs& args, std::string_view verb, const TRotaWeek& week,
+                  const TDutyRoster& madeOver) {
+  for (const TRotaDay& day : week.days)
+    if (day.from == TDayFrom::Changed)
+      WriteText(stderr, "orvessa-cli " + std::string(verb) + ": " + ChangedDayText(args, day) + "\n");
+  if (args.Has("rota")) WriteBackRotaDays(args, verb, week, madeOver);
 }
 
 std::string ChangedDayText(const TCliArgs& args, const TRotaDay& day) {

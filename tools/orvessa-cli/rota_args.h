@@ -31,6 +31,10 @@ std::optional<TRota> RotaFromArgs(const TCliArgs& args);
 // a send never fails for it.
 TRotaBase RotaBaseFromArgs(const TCliArgs& args, std::string_view verb);
 
+// The same, telling nothing: for what is made again and again between two
+// sends (a web page's pictures), where the send tells it.
+TRotaBase RotaBaseUntold(const TCliArgs& args);
+
 // The week of `clock` from `rota` over the settings and their base
 // (WeekOfRota), or with every day from `settings` when there is none. Each bad row the week is made without
 // is told on standard error as "orvessa-cli VERB: " and its SkippedRowText; ERunError naming the file, the
@@ -57,8 +61,16 @@ std::string SkippedRowText(const TCliArgs& args, const TRotaFault& fault);
 // hold those days already, or when the settings were read from standard
 // input. ERunError saying that the week was sent when the settings file
 // cannot be read, locked or written; a base that cannot be written is said
-// on stderr.
-void WriteBackRotaDays(const TCliArgs& args, const TRotaWeek& week, const TDutyRoster& madeOver);
+// on stderr as "orvessa-cli VERB: ".
+void WriteBackRotaDays(const TCliArgs& args, std::string_view verb, const TRotaWeek& week,
+                       const TDutyRoster& madeOver);
+
+// After a send of `week` reached at least one panel: each day kept for a
+// person said on stderr as "orvessa-cli VERB: " and its ChangedDayText,
+// whatever --quiet says, then with --rota its rota days written back
+// (WriteBackRotaDays, whose ERunError is passed on).
+void RotaWeekSent(const TCliArgs& args, std::string_view verb, const TRotaWeek& week,
+                  const TDutyRoster& madeOver);
 
 // "星期三 2027-01-06: zhiban.ini's lines were changed since the last send
 // and stand; rota.csv row 5 was not used" for a day kept for a person;

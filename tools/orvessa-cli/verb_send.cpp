@@ -68,10 +68,7 @@ TPortOpener WaitingTurn(const TCliArgs& args, TPortOpener open) {
 // its line) "; delivery not confirmed by the server".
 void Sent(const TCliArgs& args, const TRotaWeek& week, const TDutyRoster& madeOver,
           const std::string& devices, double seconds, const std::string& unconfirmed) {
-  for (const TRotaDay& day : week.days)
-    if (day.from == TDayFrom::Changed)
-      WriteText(stderr, "orvessa-cli send: " + ChangedDayText(args, day) + "\n");
-  if (args.Has("rota")) WriteBackRotaDays(args, week, madeOver);
+  RotaWeekSent(args, "send", week, madeOver);
   if (!args.Has("log")) return;
   const std::string delivery = unconfirmed.empty() ? ""
                                : unconfirmed == devices

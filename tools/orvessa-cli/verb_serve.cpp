@@ -1,5 +1,6 @@
 // orvessa-cli serve: the week on a web page, edited and sent from any
 // browser in the office (web/).
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <chrono>
@@ -33,7 +34,9 @@ namespace {
 
 constexpr std::size_t kSaltBytes = 16;
 
-// The page's drawing and sending, as render --day and send do them.
+// The page's drawing and sending, as render --day and send do them: with
+// --rota, a day a person changed since the last send keeps the person's
+// lines, and a send that reached a panel writes the rota's days back.
 class TToolPanels final : public TWebPanels {
  public:
   TToolPanels(const TCliArgs& args, std::optional<TRota> rota)
@@ -47,7 +50,7 @@ class TToolPanels final : public TWebPanels {
   std::vector<std::uint8_t> DayPicture(const TSettingsFields& fields, int day) override {
     const TClockReading clock = ReadLocalClock();
     const std::lock_guard lock(pictureMutex_);
-    const TDutyRoster roster = WeekAtUntold(args_, rota_, clock, fields.roster).roster;
+    const TDutyRoster roster = WeekAtUntold(args_, rota_, clock, fields.roster, RotaBaseUntold(args_)).roster;
     return EncodePng(PagesSideBySide(ComposeWeekPages(roster, clock, picture_.canvas, day, day), 1));
   }
 
@@ -63,14 +66,25 @@ class TToolPanels final : public TWebPanels {
     for (const std::string& device : devices_)
       targets.push_back(
           {device, [device, pause = parityPause_] { return OpenDeviceOrServer(device, pause); }});
+    const TRotaBase base = RotaBaseFromArgs(args_, "serve");
+    TRotaWeek week;
     const TSendOrder order{[&](const TClockReading& clock) {
-                             return WeekToSend(WeekAtUntold(args_, rota_, clock, fields.roster));
+                             week = WeekAtUntold(args_, rota_, clock, fields.roster, base);
+                             return WeekToSend(week);
                            },
                            fields.link.SpeedText(), std::move(targets), "web"};
     TSendRecordFile record(SettingsPath(args_));
     const TWeekSent sent = SendWeek(order, upload_.canvas, services, &record);
     for (const std::string& error : sent.recordErrors)
       WriteText(stderr, "orvessa-cli serve: " + error + "\n");
+    if (std::ranges::any_of(sent.results, &TTargetResult::done)) {
+      // The panels have the week whatever becomes of its write-back.
+      try {
+        RotaWeekSent(args_, "serve", week, fields.roster);
+      } catch (const ERunError& e) {
+        WriteText(stderr, std::string("orvessa-cli serve: ") + e.what() + "\n");
+      }
+    }
     std::vector<TSendOutcome> outcomes;
     for (std::size_t i = 0; i < sent.results.size(); ++i) {
       const TTargetResult& r = sent.results[i];
