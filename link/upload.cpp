@@ -12,7 +12,7 @@ TUploadServices SystemUploadServices() {
 TUploadResult SendRosterToPanel(const TDutyRoster& roster, const TLinkSettings& link, TPageCanvas& canvas,
                                 const TUploadServices& services, const TUploadProgress& progress) {
   const TSendOrder order{[&roster](const TClockReading&) {
-                           return TWeekToSend{roster, {}};
+                           return TWeekToSend{roster, {}, {}};
                          },
                          link.SpeedText(),
                          {{"", [&] { return services.openPort(link.PortNumber()); }}},

@@ -17,7 +17,8 @@ TSendRecord RecordOf(const TTargetResult& result, const std::string& device, con
   record.device = device;
   if (sent.clock) {
     record.week = WeekOfDay(sent.clock->year, sent.clock->month, sent.clock->day);
-    record.rotaRows = sent.week.rotaRows;
+    record.days = sent.week.days;
+    record.skippedRows = sent.week.skippedRows;
     record.roster = sent.week.roster;
   } else {
     for (int i = 0; i < TDutyRoster::kLines; ++i) record.roster.SetLineAt(i, "");
@@ -27,6 +28,7 @@ TSendRecord RecordOf(const TTargetResult& result, const std::string& device, con
   record.seconds = result.took.count();
   if (result.done) {
     record.result = TSendResult::Sent;
+    record.deliveryUnconfirmed = !result.deliveryConfirmed;
   } else {
     record.result = result.stopSignal != 0 ? TSendResult::Interrupted : TSendResult::Failed;
     record.message = FailureText(result);

@@ -20,9 +20,8 @@
 // The week an upload carries, chosen for its clock reading.
 struct TWeekToSend {
   TDutyRoster roster;
-  // Where each day's lines came from, Monday first: a rota's row, or nullopt
-  // for the settings file.
-  std::array<std::optional<std::size_t>, TDutyRoster::kDays> rotaRows;
+  std::array<TDaySource, TDutyRoster::kDays> days;  // where each day's lines came from, Monday first
+  std::vector<std::string> skippedRows;             // the rota's rows it was made without (TSendRecord)
 };
 using TWeekAt = std::function<TWeekToSend(const TClockReading&)>;
 
@@ -59,7 +58,8 @@ struct TWeekSent {
 // is not read and the canvas is left as it was. A target's failure ends that
 // target alone; each port is closed on every way out. Every target's
 // attempt, failed, interrupted or sent, is then given to `recorder` (when
-// there is one) as one TSendRecord with services.moment's time of the
+// there is one) as one TSendRecord, with the week's sources and whether a
+// server left its delivery unconfirmed, with services.moment's time of the
 // start; what the recorder throws is kept in recordErrors. A target whose
 // port did not open before the clock was read records the week of that
 // moment and no lines. Throws EConvertError for a bad speed text, after the

@@ -6,7 +6,7 @@
 
 #include "text/utf8_text.h"
 
-bool ShowDesktopNotice(const std::string& summary, const std::string& body) {
+bool ShowDesktopNotice(TNoticeKind kind, const std::string& summary, const std::string& body) {
   // A message box in the session of the user at the console, shown by the
   // system without waiting for it to be read: a scheduled task has no
   // window of its own to show one from.
@@ -16,5 +16,6 @@ bool ShowDesktopNotice(const std::string& summary, const std::string& body) {
              WTS_CURRENT_SERVER_HANDLE, ::WTSGetActiveConsoleSessionId(),
              reinterpret_cast<LPWSTR>(title.data()), static_cast<DWORD>(title.size() * sizeof(char16_t)),
              reinterpret_cast<LPWSTR>(text.data()), static_cast<DWORD>(text.size() * sizeof(char16_t)),
-             MB_OK | MB_ICONERROR, 0, &response, FALSE) != FALSE;
+             MB_OK | (kind == TNoticeKind::Failure ? MB_ICONERROR : MB_ICONWARNING), 0, &response,
+             FALSE) != FALSE;
 }

@@ -13,8 +13,10 @@
 
 namespace {
 
-constexpr std::string_view kVersion = "1";
-constexpr std::size_t kFields = 11;  // the checksum last
+// The first format lacks the last two fields before the checksum; it is
+// still read, so that an update keeps what the record held.
+constexpr std::string_view kVersion = "2", kFirstVersion = "1";
+constexpr std::size_t kFields = 13, kFirstFields = 11;  // the checksum last
 
 std::uint32_t Crc32(std::string_view bytes) {
   std::uint32_t crc = 0xffffffffu;
@@ -121,6 +123,39 @@ std::string SecondsText(double seconds) {
   return error == std::errc() ? std::string(text, end) : "0.0";
 }
 
+// "ini", "4" (rota row 4), "kept:4" (the settings' lines over row 4),
+// "differs:4" (over row 4, which changed too).
+std::string DayText(const TDaySource& day) {
+  if (!day.rotaRow) return "ini";
+  const std::string row = std::to_string(*day.rotaRow);
+  return day.rotaDiffers ? "differs:" + row : day.kept ? "kept:" + row : row;
+}
+
+std::optional<TDaySource> DayOfText(std::string_view text) {
+  TDaySource day;
+  if (text == "ini") return day;
+  for (const std::string_view kept : {"kept:", "differs:"})
+    if (text.starts_with(kept)) {
+      day.kept = true;
+      day.rotaDiffers = kept == "differs:";
+      text.remove_prefix(kept.size());
+      break;
+    }
+  day.rotaRow = Number(text);
+  if (!day.rotaRow) return std::nullopt;
+  return day;
+}
+
+// The skipped rows, one field: a line break between them, escaped.
+std::string SkippedText(const std::vector<std::string>& rows) {
+  std::string joined;
+  for (const std::string& row : rows) {
+    if (!joined.empty()) joined += '\n';
+    joined += row;
+  }
+  return Escaped(joined);
+}
+
 }  // namespace
 
 std::string_view SendResultText(TSendResult result) {
@@ -153,9 +188,9 @@ std::string SendRecordPath(const std::string& settingsPath) { return settingsPat
 
 std::string SendRecordLine(const TSendRecord& record) {
   std::string days;
-  for (std::size_t i = 0; i < record.rotaRows.size(); ++i) {
+  for (std::size_t i = 0; i < record.days.size(); ++i) {
     if (i > 0) days += ',';
-    days += record.rotaRows[i] ? std::to_string(*record.rotaRows[i]) : std::string("ini");
+    days += DayText(record.days[i]);
   }
   std::string lines;
   for (int i = 0; i < TDutyRoster::kLines; ++i) {
@@ -165,7 +200,9 @@ std::string SendRecordLine(const TSendRecord& record) {
   std::string line = std::string(kVersion) + '\t' + Escaped(record.at) + '\t' + Escaped(record.origin) +
                      '\t' + Escaped(record.device) + '\t' + Escaped(record.week) + '\t' +
                      std::string(SendResultText(record.result)) + '\t' + SecondsText(record.seconds) + '\t' +
-                     Escaped(record.message) + '\t' + days + '\t' + lines;
+                     Escaped(record.message) + '\t' + days + '\t' + lines + '\t' +
+                     (record.deliveryUnconfirmed ? "unconfirmed" : "confirmed") + '\t' +
+                     SkippedText(record.skippedRows);
   return line + '\t' + Hex32(Crc32(line)) + '\n';
 }
 
@@ -174,7 +211,8 @@ std::optional<TSendRecord> ParseSendRecordLine(std::string_view line) {
   if (last == std::string_view::npos || line.substr(last + 1) != Hex32(Crc32(line.substr(0, last))))
     return std::nullopt;
   const std::vector<std::string_view> f = Split(line, '\t');
-  if (f.size() != kFields || f[0] != kVersion) return std::nullopt;
+  const bool first = f.size() == kFirstFields && f[0] == kFirstVersion;
+  if (!first && (f.size() != kFields || f[0] != kVersion)) return std::nullopt;
   TSendRecord record;
   const auto at = Unescaped(f[1]), origin = Unescaped(f[2]), device = Unescaped(f[3]),
              message = Unescaped(f[7]);
@@ -191,11 +229,11 @@ std::optional<TSendRecord> ParseSendRecordLine(std::string_view line) {
   if (error != std::errc() || end != f[6].data() + f[6].size()) return std::nullopt;
   record.seconds = seconds;
   const std::vector<std::string_view> days = Split(f[8], ',');
-  if (days.size() != record.rotaRows.size()) return std::nullopt;
+  if (days.size() != record.days.size()) return std::nullopt;
   for (std::size_t i = 0; i < days.size(); ++i) {
-    if (days[i] == "ini") continue;
-    record.rotaRows[i] = Number(days[i]);
-    if (!record.rotaRows[i]) return std::nullopt;
+    const std::optional<TDaySource> day = DayOfText(days[i]);
+    if (!day || (first && day->kept)) return std::nullopt;
+    record.days[i] = *day;
   }
   const std::vector<std::string_view> lines = Split(f[9], ',');
   if (lines.size() != TDutyRoster::kLines) return std::nullopt;
@@ -204,6 +242,13 @@ std::optional<TSendRecord> ParseSendRecordLine(std::string_view line) {
     if (!bytes) return std::nullopt;
     record.roster.SetLineAt(i, std::move(*bytes));
   }
+  if (first) return record;
+  if (f[10] != "confirmed" && f[10] != "unconfirmed") return std::nullopt;
+  record.deliveryUnconfirmed = f[10] == "unconfirmed";
+  const std::optional<std::string> skipped = Unescaped(f[11]);
+  if (!skipped) return std::nullopt;
+  if (skipped->empty()) return record;
+  for (const std::string_view row : Split(*skipped, '\n')) record.skippedRows.emplace_back(row);
   return record;
 }
 

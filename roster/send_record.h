@@ -18,19 +18,35 @@ enum class TSendResult { Sent, Failed, Interrupted };
 // "sent", "failed", "interrupted".
 std::string_view SendResultText(TSendResult result);
 
+// Where one day's lines of a sent week came from.
+struct TDaySource {
+  // The rota's row of the date; nullopt when the rota lists none, or there was no rota.
+  std::optional<std::size_t> rotaRow;
+  // The settings file's lines went instead of that row: a person changed
+  // them since the last send took the rota's.
+  bool kept = false;
+  // Kept, and the row differs from what the last send took too: the person
+  // and the rota's planner disagree, which the planner should see.
+  bool rotaDiffers = false;
+  friend bool operator==(const TDaySource&, const TDaySource&) = default;
+};
+
 // One upload attempt to one device.
 struct TSendRecord {
   std::string at;      // local time and its UTC offset: "2027-01-04 00:05:02 +08:00"
   std::string origin;  // "window", "cli", "web"
   std::string device;  // as it was named: --device, or the window's port device
   std::string week;    // the week's Monday: "2027-01-04"
-  // Where each day's lines came from, Monday first: a rota's row, or
-  // nullopt for the settings file.
-  std::array<std::optional<std::size_t>, TDutyRoster::kDays> rotaRows;
-  TDutyRoster roster;  // the 28 lines sent, GBK bytes exactly
+  std::array<TDaySource, TDutyRoster::kDays> days;  // Monday first
+  TDutyRoster roster;                               // the 28 lines sent, GBK bytes exactly
   TSendResult result = TSendResult::Sent;
   std::string message;  // why it failed or was interrupted; empty when sent
   double seconds = 0;   // from the start of the attempt to its end
+  // Sent, but a network server did not say that the bytes left its line.
+  bool deliveryUnconfirmed = false;
+  // The rota's rows the week was made without, that could not be read, as
+  // they were told ("row 12, column 1: ..."); records of the first format have none.
+  std::vector<std::string> skippedRows;
 };
 
 // The Monday of the week that holds the day, as the record names weeks:

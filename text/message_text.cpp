@@ -6,23 +6,7 @@ namespace {
 
 TMessageLookup gLookup = nullptr;
 
-}  // namespace
-
-void SetMessageLookup(TMessageLookup lookup) { gLookup = lookup; }
-
-std::string Tr(std::string_view english) {
-  if (!gLookup) return std::string(english);
-  const std::string key(english);
-  const char* words = gLookup(key.c_str());
-  return words ? std::string(words) : key;
-}
-
-std::string Tr(std::string_view format, std::initializer_list<std::string_view> values) {
-  return FillPlaceholders(Tr(format), values);
-}
-
-std::string FillPlaceholders(std::string_view format, std::initializer_list<std::string_view> values) {
-  const std::vector<std::string_view> v(values);
+std::string Filled(std::string_view format, std::span<const std::string_view> v) {
   std::string out;
   std::size_t next = 0;
   for (std::size_t i = 0; i < format.size(); ++i) {
@@ -51,4 +35,31 @@ std::string FillPlaceholders(std::string_view format, std::initializer_list<std:
     i = positional ? j + 1 : j;
   }
   return out;
+}
+
+}  // namespace
+
+void SetMessageLookup(TMessageLookup lookup) { gLookup = lookup; }
+
+std::string Tr(std::string_view english) {
+  if (!gLookup) return std::string(english);
+  const std::string key(english);
+  const char* words = gLookup(key.c_str());
+  return words ? std::string(words) : key;
+}
+
+std::string Tr(std::string_view format, std::initializer_list<std::string_view> values) {
+  return FillPlaceholders(Tr(format), values);
+}
+
+std::string Tr(std::string_view format, std::span<const std::string> values) {
+  return FillPlaceholders(Tr(format), values);
+}
+
+std::string FillPlaceholders(std::string_view format, std::span<const std::string> values) {
+  return Filled(format, std::vector<std::string_view>(values.begin(), values.end()));
+}
+
+std::string FillPlaceholders(std::string_view format, std::initializer_list<std::string_view> values) {
+  return Filled(format, std::span<const std::string_view>(values.begin(), values.size()));
 }

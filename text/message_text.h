@@ -1,6 +1,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,7 @@ std::string Tr(std::string_view english);
 // "%N$s" the Nth (from 1, so that a translation can reorder them), "%%" is a
 // percent sign. A placeholder without a value stays as it is.
 std::string Tr(std::string_view format, std::initializer_list<std::string_view> values);
+std::string Tr(std::string_view format, std::span<const std::string> values);
 
 // Marks a text declared in a constant (an option's help line) for the
 // catalogue; whoever shows it passes it through Tr.
@@ -30,3 +32,4 @@ constexpr std::string_view TrLater(std::string_view english) { return english; }
 
 // `format`'s placeholders filled as Tr does, without looking it up.
 std::string FillPlaceholders(std::string_view format, std::initializer_list<std::string_view> values);
+std::string FillPlaceholders(std::string_view format, std::span<const std::string> values);

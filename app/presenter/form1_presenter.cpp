@@ -136,7 +136,7 @@ void TForm1Presenter::Button1Click() {
                              pictureDay_ = TDutyRoster::kDays;
                              for (int line = 1; line <= TDutyRoster::kLinesPerDay; ++line)
                                pictureLines_[line - 1] = GbkToUtf16(roster.Line(pictureDay_, line));
-                             return TWeekToSend{roster, {}};
+                             return TWeekToSend{roster, {}, {}};
                            },
                            link.SpeedText(),
                            {{"", [this, port] { return services_.openPort(port); }}},

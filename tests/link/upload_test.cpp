@@ -137,7 +137,8 @@ TEST_F(UploadTest, WeekOfTheClockReadingIsAskedForOnceAfterThePortOpenedAndEachA
   std::vector<TClockReading> asked;
   TWeekToSend week;
   week.roster.SetLine(7, 1, "Sunday of that week");
-  week.rotaRows[6] = 12;
+  week.days[6] = {12, false, false};
+  week.skippedRows = {"row 3, column 1: 2027-13-01 is no date"};
   const auto weekAt = [&](const TClockReading& clock) {
     asked.push_back(clock);
     return week;
@@ -159,7 +160,8 @@ TEST_F(UploadTest, WeekOfTheClockReadingIsAskedForOnceAfterThePortOpenedAndEachA
   EXPECT_EQ(r.origin, "window");
   EXPECT_EQ(r.device, "com1");      // the port's own name when none was given
   EXPECT_EQ(r.week, "2026-12-28");  // the Monday of the reading's Sunday
-  EXPECT_EQ(r.rotaRows, week.rotaRows);
+  EXPECT_EQ(r.days, week.days);
+  EXPECT_EQ(r.skippedRows, week.skippedRows);
   EXPECT_EQ(r.roster.Line(7, 1), "Sunday of that week");
   EXPECT_EQ(r.result, TSendResult::Sent);
   EXPECT_EQ(r.message, "");

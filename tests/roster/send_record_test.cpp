@@ -18,7 +18,11 @@ TSendRecord Attempt(const std::string& device, TSendResult result = TSendResult:
   r.origin = "cli";
   r.device = device;
   r.week = "2027-01-04";
-  r.rotaRows = {3, 4, std::nullopt, 6, std::nullopt, std::nullopt, 9};
+  // Rota rows, the settings' lines, a person's lines over a row, and over a row that changed too.
+  r.days = {TDaySource{3}, TDaySource{4},
+            TDaySource{},  TDaySource{6, true, false},
+            TDaySource{},  TDaySource{7, true, true},
+            TDaySource{9}};
   r.result = result;
   r.seconds = 3.1;
   if (result != TSendResult::Sent) r.message = "Com error: " + device + ": held by another program";
@@ -30,7 +34,9 @@ void ExpectSame(const TSendRecord& a, const TSendRecord& b) {
   EXPECT_EQ(a.origin, b.origin);
   EXPECT_EQ(a.device, b.device);
   EXPECT_EQ(a.week, b.week);
-  EXPECT_EQ(a.rotaRows, b.rotaRows);
+  EXPECT_EQ(a.days, b.days);
+  EXPECT_EQ(a.deliveryUnconfirmed, b.deliveryUnconfirmed);
+  EXPECT_EQ(a.skippedRows, b.skippedRows);
   for (int i = 0; i < TDutyRoster::kLines; ++i) EXPECT_EQ(a.roster.LineAt(i), b.roster.LineAt(i)) << i;
   EXPECT_EQ(a.result, b.result);
   EXPECT_EQ(a.message, b.message);
@@ -67,12 +73,30 @@ TEST(SendRecordTest, ALineGivesBackEveryFieldExactly) {
   r.roster.SetLine(3, 2, std::string("a\0b\tc\\", 6));
   r.roster.SetLine(7, 4, "\x81\xff");
   r.message = "line 1\nline 2\\ \r";
+  r.deliveryUnconfirmed = true;
+  r.skippedRows = {"row 12, column 1: 2027-13-01 is no date", "row 14, column 3: \\n\tnot a line break"};
   const std::string line = SendRecordLine(r);
   ASSERT_TRUE(line.ends_with("\n"));
   EXPECT_EQ(line.find('\n'), line.size() - 1) << "one line per record";
   const std::optional<TSendRecord> back = ParseSendRecordLine(line.substr(0, line.size() - 1));
   ASSERT_TRUE(back);
   ExpectSame(*back, r);
+}
+
+TEST(SendRecordTest, ARecordOfTheFirstFormatIsStillRead) {
+  // As the release before wrote it, with a rota giving every day.
+  const std::string line =
+      "1\t2027-01-01 20:20:55 +00:00\tcli\t/dev/pts/0\t2026-12-28\tsent\t0.1\t\t2,3,4,5,6,7,8\t"
+      "61,62,63,64,61,62,63,64,61,62,63,64,61,62,63,64,61,62,63,64,61,62,63,64,61,62,63,64\t4da6fdd5";
+  const std::optional<TSendRecord> r = ParseSendRecordLine(line);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->device, "/dev/pts/0");
+  EXPECT_EQ(r->week, "2026-12-28");
+  EXPECT_EQ(r->days[0], TDaySource{2});
+  EXPECT_EQ(r->days[6], TDaySource{8});
+  EXPECT_EQ(r->roster.Line(7, 4), "d");
+  EXPECT_FALSE(r->deliveryUnconfirmed);
+  EXPECT_TRUE(r->skippedRows.empty());
 }
 
 TEST(SendRecordTest, DamagedLinesArePassedOverAndNamed) {
@@ -83,7 +107,7 @@ TEST(SendRecordTest, DamagedLinesArePassedOverAndNamed) {
       "\n",                                    // an empty line
       good.substr(0, good.size() / 2) + "\n",  // cut in the middle, then a line break
       flipped,                                 // a byte changed
-      "2" + good.substr(1),                    // a format of the future (the checksum fits the old one)
+      "3" + good.substr(1),                    // a format of the future (the checksum fits the old one)
       "garbage without tabs\n",                // nothing of a record
   };
   for (const std::string& bad : cases) {

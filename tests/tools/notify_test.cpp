@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <string>
 
+#include "calendar_days.h"
 #include "cli_fixture.h"
 #include "panel_line.h"
+#include "test_locales.h"
 
 namespace {
 
@@ -72,6 +74,10 @@ class NotifyTest : public CliTest {
                   " 2>&1");
   }
   // The calls the mock took so far, as dbus-send prints them.
+  void ClearCalls() const {
+    Bus("--dest=org.freedesktop.Notifications /org/freedesktop/Notifications "
+        "org.freedesktop.DBus.Mock.ClearCalls");
+  }
   std::string Calls() const {
     return Bus(
         "--dest=org.freedesktop.Notifications /org/freedesktop/Notifications "
@@ -100,8 +106,7 @@ TEST_F(NotifyTest, AFailedSendNotifiesOnceNamingTheDeviceAndASuccessNotAtAll) {
   EXPECT_EQ(Count(calls, "string \"Duty panel missing: the week was not sent\""), 1u) << calls;
   EXPECT_EQ(Count(calls, "string \"Com error: missing: No such file or directory\""), 1u) << calls;
 
-  Bus("--dest=org.freedesktop.Notifications /org/freedesktop/Notifications "
-      "org.freedesktop.DBus.Mock.ClearCalls");
+  ClearCalls();
   TPanelLine line;
   const TRun sent = Send("--notify --quiet --device " + line.Path());
   EXPECT_EQ(sent.status, 0) << sent.err;
@@ -122,4 +127,68 @@ TEST_F(NotifyTest, WithoutASessionBusTheSendEndsAsWithoutNotify) {
                            "send --notify --device missing");
   EXPECT_EQ(nobus.status, plain.status);
   EXPECT_EQ(nobus.err, plain.err);
+}
+
+TEST_F(NotifyTest, AWeekSentOverARotaConflictOrWithoutABadRowIsAWarningToLookAt) {
+  using namespace std::chrono;
+  const std::string wednesday = IsoDate(MondayOf(floor<days>(system_clock::now())) + days(2));
+  const auto rota = [&](const std::string& line1) {
+    // Row 3 is cut short and dated in a week far off: skipped, and told.
+    WriteFile("rota.csv", "date,line1,line2,line3,line4\r\n" + wednesday + "," + line1 +
+                              ",b,c,d\r\n2099-01-05,cut short\r\n");
+  };
+  const std::string skipped =
+      "rota.csv: row 3, column 3: a row has a date and four lines, this one 2 cells; "
+      "the row is skipped";
+  // Each send to a line of its own, which takes one upload.
+  const auto send = [&] {
+    TPanelLine line;
+    const TRun run = Send("--notify --quiet --rota rota.csv --device " + line.Path());
+    EXPECT_EQ(line.Received().size(), kUploadBytes);
+    return std::make_pair(run, line.Path());
+  };
+  rota("a");
+  const auto [first, device] = send();
+  ASSERT_EQ(first.status, 0) << first.err;
+  std::string calls = Calls();
+  EXPECT_EQ(Count(calls, "string \"Notify\""), 1u) << calls;
+  EXPECT_EQ(Count(calls, "string \"Duty panel " + device + ": the week was sent; the rota needs a look\""),
+            1u)
+      << calls;
+  EXPECT_EQ(Count(calls, "string \"dialog-warning\""), 1u) << calls;
+  EXPECT_EQ(Count(calls, "string \"" + skipped + "\""), 1u) << calls;
+
+  // A person changes Wednesday, the planner too: both lines in one notice.
+  ClearCalls();
+  ASSERT_EQ(Run("set --day 3 --line 1 person").status, 0);
+  rota("planner");
+  ASSERT_EQ(send().first.status, 0);
+  calls = Calls();
+  EXPECT_EQ(Count(calls, "string \"Notify\""), 1u) << calls;
+  EXPECT_NE(
+      calls.find("星期三 " + wednesday +
+                 ": zhiban.ini's lines were changed since the last send and stand; rota.csv row 2 differs "
+                 "from what the last send took and was not used\n" +
+                 skipped + "\""),
+      std::string::npos)
+      << calls;
+
+  // The rota mended and agreeing with the person's day: nothing to look at.
+  ClearCalls();
+  WriteFile("rota.csv", "date,line1,line2,line3,line4\r\n" + wednesday + ",person,b,c,d\r\n");
+  ASSERT_EQ(send().first.status, 0);
+  EXPECT_EQ(Count(Calls(), "string \"Notify\""), 0u) << Calls();
+}
+
+TEST_F(NotifyTest, TheNotificationSpeaksTheLanguageOfTheLocale) {
+  ASSERT_TRUE(MakeTestLocales(dir_ / "locales")) << "localedef failed";
+  const TRun failed =
+      RunIn(InLocale(dir_ / "locales", "LANG=zh_CN.UTF-8") + " DBUS_SESSION_BUS_ADDRESS='" + address_ + "'",
+            "send --notify --device missing");
+  EXPECT_EQ(failed.status, 1);
+  const std::string calls = Calls();
+  EXPECT_EQ(Count(calls, "string \"Notify\""), 1u) << calls;
+  EXPECT_EQ(Count(calls, "string \"值班显示屏 missing：这一周没有发送出去\""), 1u) << calls;
+  // "Com error" keeps its form; the system's own words are in Chinese too.
+  EXPECT_EQ(Count(calls, "string \"Com error：missing：没有那个文件或目录\""), 1u) << calls;
 }

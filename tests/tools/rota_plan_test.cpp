@@ -116,6 +116,14 @@ TEST_F(RotaPlanTest, TheNextSendKeepsADayAPersonChangedAndSaysSo) {
   const std::string received = NextPanelLine();
   ASSERT_TRUE(received.starts_with("upload 2: ")) << received;
   ExpectPagesRenderedAt("received/upload-2", AtOf(received.substr(10, received.find(',') - 10)));
+  // The record says Wednesday went with the person's lines over row 4, with nothing to warn of.
+  const TRun status = Run("status --json");
+  EXPECT_EQ(status.status, 0) << status.out;
+  EXPECT_NE(
+      status.out.find(R"({"from": "rota", "row": 3}, {"from": "changed", "row": 4, "rota_changed": false}, )"
+                      R"({"from": "rota", "row": 5})"),
+      std::string::npos)
+      << status.out;
 
   // A damaged base is told and taken as none: the send does not fail, and
   // every day the rota lists, Wednesday too, is the rota's again.
@@ -141,6 +149,13 @@ TEST_F(RotaPlanTest, ARowChangedInTheRotaAfterAPersonChangedTheDayIsTold) {
                           ": zhiban.ini's lines were changed since the last send and stand; rota.csv row 4 "
                           "differs from what the last send took and was not used\n");
   EXPECT_NE(Run("show").out.find("星期三\n  line 1: wed 1\n  line 2: stands in: wang\n"), std::string::npos);
+  // status tells the planner too, and the rota differing there is that, not a stale panel.
+  const TRun status = Run("status --rota rota.csv");
+  EXPECT_EQ(status.status, 1);
+  EXPECT_EQ(status.out.substr(status.out.find("warning: ")),
+            "warning: com shows a person's lines for 星期三 " + Date(2) +
+                "; the rota's row 4 for that day differs and was not used\n")
+      << status.out;
 }
 
 TEST_F(RotaPlanTest, ShowLabelsEachDayRotaZhibanIniOrChangedAndANewWeekStartsFromTheRota) {

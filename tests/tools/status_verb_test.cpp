@@ -8,6 +8,7 @@
 #include "cli_fixture.h"
 #include "panel_line.h"
 #include "roster/send_record.h"
+#include "test_locales.h"
 
 namespace {
 
@@ -26,19 +27,20 @@ TSendRecord Attempt(const std::string& device, const std::string& at, const std:
 
 // What status --json says, flattened by a JSON reader of its own so that
 // the object is checked to be JSON too: a line per device, "device: last
-// result week at origin message | last_sent week at or none", then the
-// warnings, then ok.
-constexpr char kFlatten[] =
-    "/usr/bin/python3 -c 'import json,sys\n"
-    "d=json.load(sys.stdin)\n"
-    "for x in d[\"devices\"]:\n"
-    "  l=x[\"last\"]; s=x[\"last_sent\"]\n"
-    "  print(x[\"device\"]+\": \"+\" "
-    "\".join([l[\"result\"],l[\"week\"],l[\"at\"],l[\"origin\"],l[\"message\"]])"
-    "+\" | \"+(s[\"week\"]+\" \"+s[\"at\"] if s else \"none\"))\n"
-    "for w in d[\"warnings\"]: print(\"warning: \"+w)\n"
-    "print(\"ok\" if d[\"ok\"] else \"not ok\")\n"
-    "assert d[\"record\"]==\"zhiban.ini.sends\"'";
+// result week at origin message", an unconfirmed delivery and the days not
+// from zhiban.ini ("3:changed:4!" a person's lines over row 4, which changed
+// too), "| last_sent week at" or none; then the warnings, then ok.
+constexpr char kFlatten[] = R"py(/usr/bin/python3 -c 'import json,sys
+d=json.load(sys.stdin)
+def extra(l):
+  e=[str(i+1)+":"+y["from"]+(":"+str(y["row"]) if "row" in y else "")+("!" if y.get("rota_changed") else "") for i,y in enumerate(l["days"]) if y["from"]!="zhiban.ini"]
+  return (" unconfirmed" if not l["delivery_confirmed"] else "")+(" ["+" ".join(e)+"]" if e else "")
+for x in d["devices"]:
+  l=x["last"]; s=x["last_sent"]
+  print(x["device"]+": "+" ".join([l["result"],l["week"],l["at"],l["origin"],l["message"]])+extra(l)+" | "+(s["week"]+" "+s["at"] if s else "none"))
+for w in d["warnings"]: print("warning: "+w)
+print("ok" if d["ok"] else "not ok")
+assert d["record"]=="zhiban.ini.sends"')py";
 
 struct TStatusCase {
   std::string situation;
@@ -70,6 +72,13 @@ TEST_F(StatusVerbTest, TellsEachPanelsWeekAndWhatNeedsALook) {
       Attempt("/dev/com1", "2027-01-05 09:00:00", "2027-01-04", TSendResult::Interrupted,
               "interrupted by SIGINT after 4096 of 16136 bytes");
   const TSendRecord older = Attempt("/dev/com2", "2026-12-28 00:05:00", "2026-12-28");
+  TSendRecord overPerson = monday;
+  overPerson.days[0] = {2, false, false};
+  overPerson.days[1] = {3, true, false};
+  overPerson.days[2] = {4, true, true};
+  overPerson.skippedRows = {"row 9, column 1: 2027-13-01 is no date"};
+  TSendRecord unconfirmed = monday;
+  unconfirmed.deliveryUnconfirmed = true;
   const std::string monLine =
       "/dev/com1: sent 2027-01-04 2027-01-04 00:05:02 cli  | 2027-01-04 2027-01-04 00:05:02\n";
   const TStatusCase cases[] = {
@@ -112,6 +121,26 @@ TEST_F(StatusVerbTest, TellsEachPanelsWeekAndWhatNeedsALook) {
        1,
        monLine + "/dev/com2: sent 2026-12-28 2026-12-28 00:05:00 cli  | 2026-12-28 2026-12-28 00:05:00\n" +
            "warning: /dev/com2 shows the week of 2026-12-28, not the week of 2027-01-04\nnot ok\n"},
+      {"a person's day over a rota row that changed too, a bad rota row skipped",
+       {overPerson},
+       "",
+       "2027-01-05 08:00:00",
+       1,
+       "/dev/com1: sent 2027-01-04 2027-01-04 00:05:02 cli  [1:rota:2 2:changed:3 3:changed:4!] | 2027-01-04 "
+       "2027-01-04 00:05:02\n"
+       "warning: /dev/com1 shows a person's lines for 星期三 2027-01-06; the rota's row 4 for that day "
+       "differs "
+       "and was not used\n"
+       "warning: /dev/com1 shows the week of 2027-01-04, made without a row of the rota that could not be "
+       "read: "
+       "row 9, column 1: 2027-13-01 is no date\nnot ok\n"},
+      {"a server that did not confirm the delivery: told, no warning",
+       {unconfirmed},
+       "",
+       "2027-01-05 08:00:00",
+       0,
+       "/dev/com1: sent 2027-01-04 2027-01-04 00:05:02 cli  unconfirmed | 2027-01-04 2027-01-04 "
+       "00:05:02\nok\n"},
       {"a damaged record tail",
        {monday},
        SendRecordLine(older).substr(0, 50),
@@ -183,9 +212,39 @@ TEST_F(StatusVerbTest, WithARotaItWarnsOfTheDaysTheRotaNowGivesOtherwise) {
                             "2027-01-12,a,b,c,d\r\n");
   const TRun changed = Run("status --rota rota.csv --at '2027-01-06 12:00:00'");
   EXPECT_EQ(changed.status, 1);
+  // A person's Friday stands over the rota's row: the rota saying otherwise there is no news.
+  TSendRecord kept = sent;
+  kept.at = "2027-01-04 00:05:03 +08:00";
+  kept.days[4] = {3, true, false};
+  AppendSendRecord((dir_ / "zhiban.ini.sends").string(), kept);
+  const TRun overKept = Run("status --rota rota.csv --at '2027-01-06 12:00:00'");
+  EXPECT_NE(overKept.out.find("the rota now says otherwise for 星期二\n"), std::string::npos) << overKept.out;
+  AppendSendRecord((dir_ / "zhiban.ini.sends").string(), sent);
   EXPECT_NE(
       changed.out.find("warning: /dev/com1 shows the week of 2027-01-04 as sent at 2027-01-04 00:05:02; the "
                        "rota now says otherwise for 星期二, 星期五\n"),
       std::string::npos)
       << changed.out;
+}
+
+TEST_F(StatusVerbTest, ReadsInTheLanguageOfTheLocaleAndItsJsonStaysAsItIs) {
+  ASSERT_TRUE(MakeTestLocales(dir_ / "locales")) << "localedef failed";
+  AppendSendRecord((dir_ / "zhiban.ini.sends").string(),
+                   Attempt("/dev/com1", "2027-01-04 00:05:02", "2027-01-04"));
+  AppendSendRecord((dir_ / "zhiban.ini.sends").string(),
+                   Attempt("/dev/com1", "2027-01-05 00:05:03", "2027-01-04", TSendResult::Failed,
+                           "Com error: /dev/com1: held by another program"));
+  const std::string zh = InLocale(dir_ / "locales", "LANG=zh_CN.UTF-8");
+  const TRun text = RunIn(zh, "status --at '2027-01-11 08:00:00'");
+  EXPECT_EQ(text.status, 1);
+  EXPECT_EQ(text.out,
+            "/dev/com1：显示 2027-01-04 起的一周\n"
+            "  最近一次成功：已发送 2027-01-04 起的一周，于 2027-01-04 00:05:02（cli，3.1 秒）\n"
+            "  最近一次尝试：发送 2027-01-04 起的一周失败，于 2027-01-05 00:05:03（cli，3.1 秒）：Com error: "
+            "/dev/com1: held by another program\n"
+            "警告：/dev/com1：最近一次发送（2027-01-05 00:05:03）失败：Com error: /dev/com1: held by another "
+            "program\n"
+            "警告：/dev/com1 显示的是 2027-01-04 起的一周，而不是 2027-01-11 起的一周\n");
+  const std::string json = " --at '2027-01-11 08:00:00' --json";
+  EXPECT_EQ(RunIn(zh, "status" + json).out, RunIn(InLocale(dir_ / "locales", "LANG=C"), "status" + json).out);
 }

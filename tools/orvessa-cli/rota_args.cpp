@@ -158,7 +158,12 @@ std::string RotaDaysText(const TCliArgs& args, const TRotaWeek& week) {
 }
 
 TWeekToSend WeekToSend(const TRotaWeek& week) {
-  TWeekToSend out{week.roster, {}};
-  for (int i = 0; i < TDutyRoster::kDays; ++i) out.rotaRows[i] = week.days[i].rotaRow;
+  TWeekToSend out{week.roster, {}, {}};
+  for (int i = 0; i < TDutyRoster::kDays; ++i) {
+    const TRotaDay& day = week.days[i];
+    const bool kept = day.from == TDayFrom::Changed;
+    out.days[i] = {day.rotaRow, kept, kept && day.rotaChanged};
+  }
+  for (const TRotaFault& fault : week.skipped) out.skippedRows.emplace_back(fault.error.what());
   return out;
 }

@@ -47,7 +47,8 @@ TRotaWeek WeekAt(const TCliArgs& args, std::string_view verb, const std::optiona
 TRotaWeek WeekAtUntold(const TCliArgs& args, const std::optional<TRota>& rota, const TClockReading& clock,
                        const TDutyRoster& settings, const TRotaBase& base = {});
 
-// A rota's week as the one send takes it: its roster, each day's rota row.
+// A rota's week as the one send takes it: its roster, each day's source (a
+// day kept for a person marked so), the bad rows it was made without.
 TWeekToSend WeekToSend(const TRotaWeek& week);
 
 // "rota.csv: row 9, column 1: not a date: give ...; the row is skipped".

@@ -86,24 +86,24 @@ std::string StoppedText(int signal, std::size_t sent) {
             {SignalName(signal), std::to_string(sent), std::to_string(kUploadStreamSize)});
 }
 
-// "/dev/com2: sent in 3.1 s", "/dev/com3: Com error: Permission denied ...",
-// "/dev/com4: interrupted by SIGINT after 4096 of 16136 bytes"; an error's
-// message that begins with the device's name does not say it twice.
-std::string ResultLine(const std::string& device, const TTargetResult& result, std::size_t sent) {
-  std::string what;
-  if (result.done) {
-    what = result.deliveryConfirmed
+// "sent in 3.1 s", "Com error: Permission denied ...", "interrupted by SIGINT
+// after 4096 of 16136 bytes": how a device's upload ended, in the user's
+// words; an error's message that begins with the device's name does not
+// say it again.
+std::string OutcomeText(const std::string& device, const TTargetResult& result) {
+  if (result.done)
+    return result.deliveryConfirmed
                ? Tr("sent in %s", {SecondsText(result.took.count())})
                : Tr("sent in %s, delivery not confirmed by the server", {SecondsText(result.took.count())});
-  } else if (result.stopSignal != 0) {
-    what = StoppedText(result.stopSignal, sent);
-  } else if (result.portFailure) {
-    what = Tr("%s: %s", {kComErrorText, PortFailureReason(*result.portFailure)});
-  } else {
-    const std::string named = Tr("%s: %s", {device, ""});
-    what = result.error.starts_with(named) ? result.error.substr(named.size()) : result.error;
-  }
-  return Tr("%s: %s", {device, what});
+  if (result.stopSignal != 0) return StoppedText(result.stopSignal, result.sent);
+  if (result.portFailure) return Tr("%s: %s", {kComErrorText, PortFailureReason(*result.portFailure)});
+  const std::string named = Tr("%s: %s", {device, ""});
+  return result.error.starts_with(named) ? result.error.substr(named.size()) : result.error;
+}
+
+// "/dev/com2: sent in 3.1 s".
+std::string ResultLine(const std::string& device, const TTargetResult& result) {
+  return Tr("%s: %s", {device, OutcomeText(device, result)});
 }
 
 // The settings file's send record (with --ini -, that of zhiban.ini here),
@@ -125,26 +125,47 @@ class TCliRecord : public TSendRecorder {
 };
 
 // With --notify, a failed send reaches the desktop, once for each device
-// that did not get the week; without, or without a desktop, nothing.
-class TFailureNotice {
+// that did not get the week, and so does a week sent that the rota's planner
+// should look at; without, or without a desktop, nothing.
+class TNotices {
  public:
-  explicit TFailureNotice(const TCliArgs& args) : on_(args.Has("notify")) {}
+  explicit TNotices(const TCliArgs& args) : on_(args.Has("notify")) {}
   void Failed(const std::string& device, const std::string& reason) {
     given_ = true;
-    if (on_) ShowDesktopNotice("Duty panel " + device + ": the week was not sent", reason);
+    if (on_)
+      ShowDesktopNotice(TNoticeKind::Failure, Tr("Duty panel %s: the week was not sent", {device}), reason);
   }
   // A failure before any device was tried (the settings, the rota).
   void FailedBefore(const std::vector<std::string>& devices, const std::string& reason) {
     if (given_) return;
     std::string names;
     for (const std::string& d : devices) names += (names.empty() ? "" : ", ") + d;
-    Failed(names.empty() ? "port of zhiban.ini" : names, reason);
+    Failed(names.empty() ? Tr("port of zhiban.ini") : names, reason);
+  }
+  // The week reached `devices`, made over a person's change that the rota
+  // disagrees with or without rota rows that could not be read: a line each.
+  void NeedsALook(const std::string& devices, const std::vector<std::string>& lines) {
+    if (!on_ || lines.empty()) return;
+    std::string body;
+    for (const std::string& line : lines) body += (body.empty() ? "" : "\n") + line;
+    ShowDesktopNotice(TNoticeKind::Warning,
+                      Tr("Duty panel %s: the week was sent; the rota needs a look", {devices}), body);
   }
 
  private:
   bool on_;
   bool given_ = false;
 };
+
+// What of a week sent the rota's planner should see: each day a person's
+// lines stood over a rota row that changed too, each bad row skipped.
+std::vector<std::string> RotaLooks(const TCliArgs& args, const TRotaWeek& week) {
+  std::vector<std::string> lines;
+  for (const TRotaDay& day : week.days)
+    if (day.from == TDayFrom::Changed && day.rotaChanged) lines.push_back(ChangedDayText(args, day));
+  for (const TRotaFault& fault : week.skipped) lines.push_back(SkippedRowText(args, fault));
+  return lines;
+}
 
 // One device's failure, as the verb's own: a stop signal with how far it
 // got, "Com error" with the reason, anything else as it was thrown.
@@ -158,7 +179,7 @@ class TFailureNotice {
 // once; with several, a line for each, successes on standard output and
 // failures on standard error.
 int SendToEvery(TCliPanel& panel, const TCliArgs& args, const std::optional<TRota>& rota,
-                const TRotaBase& base, std::vector<TSendTarget> targets, TFailureNotice& notice) {
+                const TRotaBase& base, std::vector<TSendTarget> targets, TNotices& notice) {
   // The week is made at the upload's clock reading; a bad one fails, and
   // skipped rows are told, before any port is waited for.
   WeekAt(args, "send", rota, SystemUploadServices().readClock(), panel.roster, base);
@@ -194,16 +215,19 @@ int SendToEvery(TCliPanel& panel, const TCliArgs& args, const std::optional<TRot
   }
   for (const std::string& error : sent.recordErrors) WriteText(stderr, "orvessa-cli send: " + error + "\n");
   for (std::size_t i = 0; i < results.size(); ++i)
-    if (!results[i].done) notice.Failed(sent.devices[i], FailureText(results[i]));
+    if (!results[i].done)
+      notice.Failed(sent.devices[i], results[i].portFailure ? ComErrorWithReason(*results[i].portFailure)
+                                                            : OutcomeText(sent.devices[i], results[i]));
   if (results.size() == 1) {
     if (!results[0].done) FailAsOne(results[0]);
+    notice.NeedsALook(sent.devices[0], RotaLooks(args, week));
     Sent(args, week, panel.roster, sent.devices[0], took,
          results[0].deliveryConfirmed ? "" : sent.devices[0]);
     return 0;
   }
   std::string reached, unconfirmed;
   for (std::size_t i = 0; i < results.size(); ++i) {
-    const std::string line = ResultLine(sent.devices[i], results[i], results[i].sent) + "\n";
+    const std::string line = ResultLine(sent.devices[i], results[i]) + "\n";
     if (!results[i].done)
       WriteText(stderr, line);
     else if (!args.Has("quiet"))
@@ -212,7 +236,10 @@ int SendToEvery(TCliPanel& panel, const TCliArgs& args, const std::optional<TRot
     if (results[i].done && !results[i].deliveryConfirmed)
       unconfirmed += (unconfirmed.empty() ? "" : ", ") + sent.devices[i];
   }
-  if (!reached.empty()) Sent(args, week, panel.roster, reached, took, unconfirmed);
+  if (!reached.empty()) {
+    notice.NeedsALook(reached, RotaLooks(args, week));
+    Sent(args, week, panel.roster, reached, took, unconfirmed);
+  }
   for (const TTargetResult& r : results)
     if (r.stopSignal != 0) throw EStopped(r.stopSignal);
   if (failed > 0)
@@ -242,7 +269,7 @@ TCliArgs WithOptionsFile(const TCliArgs& given) {
   return TCliArgs(std::move(args), kSendVerb.options, std::move(where));
 }
 
-int SendWithNotice(const TCliArgs& args, TFailureNotice& notice) {
+int SendWithNotice(const TCliArgs& args, TNotices& notice) {
   const std::vector<std::string> devices = args.Values("device");
   RefuseRepeatedDevices(devices);
   const std::chrono::milliseconds parityPause(*args.Int("parity-pause"));
@@ -268,7 +295,7 @@ int RunSend(const TCliArgs& given, TVerbInputs&) {
   // it was found; the tool then says how far it got.
   const TStopSignals stopSignals;
   const TCliArgs args = WithOptionsFile(given);
-  TFailureNotice notice(args);
+  TNotices notice(args);
   try {
     return SendWithNotice(args, notice);
   } catch (const EUsageError&) {

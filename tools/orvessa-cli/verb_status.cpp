@@ -27,11 +27,31 @@ std::string JsonSeconds(double seconds) {
   return text;
 }
 
+// Where each day's lines came from, as show --rota --json says it.
+std::string JsonDays(const TSendRecord& r) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < r.days.size(); ++i) {
+    const TDaySource& day = r.days[i];
+    const std::string row = std::to_string(day.rotaRow.value_or(0));
+    out += std::string(i ? ", " : "") + "{\"from\": " +
+           (!day.rotaRow ? std::string("\"zhiban.ini\"")
+            : day.kept   ? "\"changed\", \"row\": " + row +
+                             ", \"rota_changed\": " + (day.rotaDiffers ? "true" : "false")
+                       : "\"rota\", \"row\": " + row) +
+           "}";
+  }
+  return out + "]";
+}
+
 std::string JsonAttempt(const TSendRecord& r) {
+  std::string skipped;
+  for (const std::string& row : r.skippedRows) skipped += (skipped.empty() ? "" : ", ") + JsonString(row);
   return "{\"at\": " + JsonString(LocalTime(r.at)) + ", \"origin\": " + JsonString(r.origin) +
          ", \"week\": " + JsonString(r.week) +
          ", \"result\": " + JsonString(std::string(SendResultText(r.result))) +
-         ", \"message\": " + JsonString(r.message) + ", \"seconds\": " + JsonSeconds(r.seconds) + "}";
+         ", \"message\": " + JsonString(r.message) + ", \"seconds\": " + JsonSeconds(r.seconds) +
+         ", \"delivery_confirmed\": " + (r.deliveryUnconfirmed ? "false" : "true") +
+         ",\n      \"days\": " + JsonDays(r) + ", \"skipped_rows\": [" + skipped + "]}";
 }
 
 std::string Json(const std::string& record, const TSendStatus& status) {
@@ -45,26 +65,42 @@ std::string Json(const std::string& record, const TSendStatus& status) {
   out += status.devices.empty() ? "],\n" : "\n  ],\n";
   out += std::string("  \"ok\": ") + (status.warnings.empty() ? "true" : "false") + ",\n  \"warnings\": [";
   for (std::size_t i = 0; i < status.warnings.size(); ++i)
-    out += std::string(i ? "," : "") + "\n    " + JsonString(status.warnings[i]);
+    out += std::string(i ? "," : "") + "\n    " + JsonString(WarningText(status.warnings[i]));
   return out + (status.warnings.empty() ? "]\n}\n" : "\n  ]\n}\n");
 }
 
-// "sent the week of 2027-01-04 at 2027-01-04 00:05:02 (cli, 3.1 s)".
+// "sent the week of 2027-01-04 at 2027-01-04 00:05:02 (cli, 3.1 s)", in the
+// user's words; the origin stays as the record names it.
 std::string AttemptText(const TSendRecord& r) {
-  std::string out = std::string(SendResultText(r.result)) + " the week of " + r.week + " at " +
-                    LocalTime(r.at) + " (" + r.origin + ", " + SecondsText(r.seconds) + ")";
-  return r.message.empty() ? out : out + ": " + r.message;
+  const std::string at = LocalTime(r.at), seconds = SecondsText(r.seconds);
+  const std::initializer_list<std::string_view> values = {r.week, at, r.origin, seconds};
+  std::string out;
+  switch (r.result) {
+    case TSendResult::Sent:
+      out = r.deliveryUnconfirmed
+                ? Tr("sent the week of %s at %s (%s, %s, delivery not confirmed by the server)", values)
+                : Tr("sent the week of %s at %s (%s, %s)", values);
+      break;
+    case TSendResult::Failed:
+      out = Tr("failed to send the week of %s at %s (%s, %s)", values);
+      break;
+    case TSendResult::Interrupted:
+      out = Tr("interrupted sending the week of %s at %s (%s, %s)", values);
+      break;
+  }
+  return r.message.empty() ? out : Tr("%s: %s", {out, r.message});
 }
 
 std::string Text(const TSendStatus& status) {
   std::string out;
   for (const TDeviceSummary& d : status.devices) {
-    out += d.device + ": shows " +
-           (d.lastSent ? "the week of " + d.lastSent->week : std::string("nothing known")) + "\n";
-    if (d.lastSent) out += "  last sent:    " + AttemptText(*d.lastSent) + "\n";
-    out += "  last attempt: " + AttemptText(d.last) + "\n";
+    out += (d.lastSent ? Tr("%s: shows the week of %s", {d.device, d.lastSent->week})
+                       : Tr("%s: shows nothing known", {d.device})) +
+           "\n";
+    if (d.lastSent) out += Tr("  last sent:    %s", {AttemptText(*d.lastSent)}) + "\n";
+    out += Tr("  last attempt: %s", {AttemptText(d.last)}) + "\n";
   }
-  for (const std::string& w : status.warnings) out += "warning: " + w + "\n";
+  for (const TStatusWarning& w : status.warnings) out += Tr("warning: %s", {Tr(w.format, w.values)}) + "\n";
   return out;
 }
 
@@ -74,6 +110,8 @@ std::vector<int> RotaDiffers(const TRota& rota, const TSendRecord& sent) {
   const std::optional<TDate> monday = ParseSpreadsheetDate(sent.week);
   if (!monday) return days;
   for (int day = 1; day <= TDutyRoster::kDays; ++day) {
+    // A person's lines stand there; whether the rota changed too the record says.
+    if (sent.days[day - 1].kept) continue;
     const auto row = rota.days.find(AddDays(*monday, day - 1));
     if (row == rota.days.end()) continue;
     for (int line = 1; line <= TDutyRoster::kLinesPerDay; ++line)
@@ -93,7 +131,7 @@ int RunStatus(const TCliArgs& args, TVerbInputs& in) {
   try {
     reading = ReadSendRecord(path);
   } catch (const EInOutError& e) {
-    throw ERunError("cannot read " + path + ": " + (e.SystemText().empty() ? e.what() : e.SystemText()));
+    throw ERunError(Tr("cannot read %s: %s", {path, e.SystemText().empty() ? e.what() : e.SystemText()}));
   }
   TRotaDiffers differs;
   if (rota) differs = [&rota](const TSendRecord& sent) { return RotaDiffers(*rota, sent); };
