@@ -216,7 +216,8 @@ std::vector<std::string> TWebApp::Status() {
     const TSendRecord& last = panel.last;
     std::string line = panel.device + ": ";
     if (last.result == TSendResult::Sent) {
-      line += "已发送 " + last.week + " 这一周（" + last.at + "）";
+      line += "已发送 " + last.week + " 这一周（" + last.at + "）" +
+              (last.deliveryUnconfirmed ? "（网络串口服务器未确认送达）" : "");
     } else {
       line += (last.result == TSendResult::Interrupted ? "发送被中断（" : "发送失败（") + last.at + "）：" +
               last.message;

@@ -115,7 +115,7 @@ class TCliRecord : public TSendRecorder {
     try {
       file_.Record(record);
     } catch (const EInOutError& e) {
-      throw ERunError("cannot write " + path_ + ": " + (e.SystemText().empty() ? e.what() : e.SystemText()));
+      throw ERunError(Tr("cannot write %s: %s", {path_, e.SystemText().empty() ? e.what() : e.SystemText()}));
     }
   }
 
