@@ -13,6 +13,7 @@ import tempfile
 import time
 import unittest
 import urllib.parse
+import zlib
 
 from serve_fixture import Server, VirtualPanel, cli
 
@@ -99,6 +100,15 @@ class ProtocolTest(unittest.TestCase):
         self.assertIn(html.escape(device) + ": 发送失败（", section)
         self.assertIn("Com error", section)
         self.assertIn("从未发送成功", section)
+        # A send to a network server that never said the bytes left its line, as its record line has it.
+        fields = ["2", "2027-01-04 00:05:02 +08:00", "cli", "rfc2217://127.0.0.1:2217", "2027-01-04", "sent", "3.1",
+                  "", ",".join(["ini"] * 7), ",".join(["61"] * 28), "unconfirmed", ""]
+        line = "\t".join(fields)
+        with open(self.server.ini + ".sends", "a", encoding="utf-8") as record:
+            record.write("%s\t%08x\n" % (line, zlib.crc32(line.encode())))
+        body = self.server.request("GET", "/", headers={"Host": self.server.host})[2].decode()
+        self.assertIn("rfc2217://127.0.0.1:2217: 已发送 2027-01-04 这一周（2027-01-04 00:05:02 +08:00）"
+                      "（网络串口服务器未确认送达）", body)
 
     def test_a_foreign_host_gets_no_page_content(self):
         for host in ["evil.example:%d" % self.server.port, "", "127.0.0.1.evil.example:%d" % self.server.port]:
