@@ -291,6 +291,36 @@ class RotaTest(unittest.TestCase):
                          "orvessa-cli serve: 星期三 %s: zhiban.ini's lines were changed since the last send and stand; "
                          "rota.csv row 4 was not used\n" % self.week[2].isoformat())
 
+    def write_rota(self, extra=""):
+        with open(os.path.join(self.folder, "rota.csv"), "w", encoding="utf-8") as f:
+            f.write("date,line1,line2,line3,line4\n")
+            for day, lines in enumerate(self.rota):
+                f.write(",".join([self.week[day].isoformat(), *lines]) + "\n")
+            f.write(extra)
+
+    def test_the_rota_as_it_is_at_each_send_not_as_it_was_when_serve_started(self):
+        self.send({})
+        self.panel.next_upload()
+        # The planner changes Thursday while serve runs: the next Send takes it.
+        self.rota[3][0] = "四 改了"
+        self.write_rota()
+        self.send({})
+        self.panel.next_upload()
+        self.assertEqual(self.ini_days()[3]["lines"], self.rota[3])
+        # A rota that cannot be read now fails the Send, saying why, with nothing sent or written.
+        self.write_rota("%s,a,b,c,d\n" % self.week[0].isoformat())
+        before = self.server.ini_bytes()
+        status, headers, body = self.server.request("GET", "/", headers={"Host": self.server.host})
+        form = page_form(body)
+        status, _, body = self.server.request(
+            "POST", "/send", urllib.parse.urlencode(form),
+            {"Host": self.server.host, "Cookie": headers["set-cookie"][0].split(";")[0], "Content-Type": FORM})
+        self.assertEqual(status, 200)
+        page = body.decode().split('<section id="status">', 1)[0]
+        self.assertIn("发送失败：rota.csv: row 7, column 1: ", page)
+        self.assertNotIn(self.panel.device + ": 已发送", page)
+        self.assertEqual(self.server.ini_bytes(), before)
+
     def test_a_base_that_cannot_be_kept_is_said_on_stderr_and_the_send_stands(self):
         os.mkdir(self.ini + ".rota-base")
         self.send({})

@@ -50,7 +50,8 @@ class TToolPanels final : public TWebPanels {
   std::vector<std::uint8_t> DayPicture(const TSettingsFields& fields, int day) override {
     const TClockReading clock = ReadLocalClock();
     const std::lock_guard lock(pictureMutex_);
-    const TDutyRoster roster = WeekAtUntold(args_, rota_, clock, fields.roster, RotaBaseUntold(args_)).roster;
+    const TDutyRoster roster =
+        WeekAtUntold(args_, CurrentRota(), clock, fields.roster, RotaBaseUntold(args_)).roster;
     return EncodePng(PagesSideBySide(ComposeWeekPages(roster, clock, picture_.canvas, day, day), 1));
   }
 
@@ -66,10 +67,12 @@ class TToolPanels final : public TWebPanels {
     for (const std::string& device : devices_)
       targets.push_back(
           {device, [device, pause = parityPause_] { return OpenDeviceOrServer(device, pause); }});
+    // A rota that cannot be read now fails the Send before any port is opened.
+    const std::optional<TRota> rota = CurrentRota();
     const TRotaBase base = RotaBaseFromArgs(args_, "serve");
     TRotaWeek week;
     const TSendOrder order{[&](const TClockReading& clock) {
-                             week = WeekAtUntold(args_, rota_, clock, fields.roster, base);
+                             week = WeekAtUntold(args_, rota, clock, fields.roster, base);
                              return WeekToSend(week);
                            },
                            fields.link.SpeedText(), std::move(targets), "web"};
@@ -101,6 +104,14 @@ class TToolPanels final : public TWebPanels {
   }
 
  private:
+  // The rota as it is now, so that a planner's change reaches the next
+  // picture and Send without a restart; one read from standard input stays
+  // as it came. Throws ERunError as RotaFromArgs does.
+  std::optional<TRota> CurrentRota() const {
+    if (!args_.Has("rota") || args_.Value("rota") == "-") return rota_;
+    return RotaFromArgs(args_);
+  }
+
   const TCliArgs& args_;
   std::optional<TRota> rota_;
   std::vector<std::string> devices_;
