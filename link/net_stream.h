@@ -30,7 +30,8 @@ class TNetStream {
     bool writable = false;  // the system takes bytes
   };
   // Waits until the stream is readable or, when `toSend`, writable, or
-  // until `deadline` (both false then).
+  // until `deadline` (both false then). A stop signal (os/stop_signals.h)
+  // ends the wait with EStopped: at once on Linux, within 50 ms on Windows.
   virtual TReady Wait(bool toSend, TClock::time_point deadline) = 0;
 
   // Hands over as much of `bytes` as the system takes now, perhaps none.
@@ -49,6 +50,7 @@ class TNetStream {
 // A connection to `host` (a name, an IPv4 address or an IPv6 address) at
 // TCP `port`, made by `deadline`. ENetError in plain words when there is
 // none: "Connection refused", "no answer within 5 s", "no such host ...".
-// A name is looked up within the resolver's own time limits.
+// A name is looked up within the resolver's own time limits; a stop signal
+// ends the wait for the connection as it ends Wait.
 std::unique_ptr<TNetStream> ConnectTcp(const std::string& host, const std::string& port,
                                        TNetStream::TClock::time_point deadline);

@@ -10,8 +10,9 @@
 #include <mutex>
 
 #include "link/net_stream.h"
-#include "text/message_text.h"
+#include "os/stop_signals.h"
 #include "os/windows_error_text_win32.h"
+#include "text/message_text.h"
 
 namespace {
 
@@ -36,10 +37,26 @@ void StartWinsock() {
   if (started != 0) throw NetError(started);
 }
 
-timeval TimeLeft(TClock::time_point deadline) {
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - TClock::now()).count();
-  const long long ms = std::clamp<long long>(left, 0, 60000);
-  return {static_cast<long>(ms / 1000), static_cast<long>(ms % 1000 * 1000)};
+// Winsock's select cannot wait on the stop's event as well, so it waits in
+// slices this short and a stop signal ends the wait within one.
+constexpr long long kStopSliceMs = 50;
+
+// select until `deadline`, a slice at a time; throws EStopped as soon
+// as a stop signal came. What select returned: 0 once the time ran out.
+int SelectUnlessStopped(fd_set* readable, fd_set* writable, fd_set* failed, TClock::time_point deadline) {
+  const fd_set asked[3] = {readable ? *readable : fd_set{}, writable ? *writable : fd_set{},
+                           failed ? *failed : fd_set{}};
+  for (;;) {
+    ThrowIfStopped();
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - TClock::now()).count();
+    const long long ms = std::clamp<long long>(left, 0, kStopSliceMs);
+    timeval slice{0, static_cast<long>(ms * 1000)};
+    const int rc = ::select(0, readable, writable, failed, &slice);
+    if (rc != 0 || left <= ms) return rc;
+    if (readable) *readable = asked[0];
+    if (writable) *writable = asked[1];
+    if (failed) *failed = asked[2];
+  }
 }
 
 // The socket closes itself on every way out.
@@ -73,8 +90,7 @@ class TWinsockStream final : public TNetStream {
       FD_SET(s_.Get(), &readable);
       FD_SET(s_.Get(), &failed);
       if (toSend) FD_SET(s_.Get(), &writable);
-      timeval left = TimeLeft(deadline);
-      const int rc = ::select(0, &readable, &writable, &failed, &left);
+      const int rc = SelectUnlessStopped(&readable, &writable, &failed, deadline);
       if (rc == SOCKET_ERROR) throw NetError(::WSAGetLastError());
       if (rc > 0)
         return {FD_ISSET(s_.Get(), &readable) || FD_ISSET(s_.Get(), &failed),
@@ -131,8 +147,7 @@ TSocket ConnectOne(const addrinfo& a, TClock::time_point deadline, long long bou
     FD_ZERO(&failed);
     FD_SET(s.Get(), &writable);
     FD_SET(s.Get(), &failed);
-    timeval left = TimeLeft(deadline);
-    const int rc = ::select(0, nullptr, &writable, &failed, &left);
+    const int rc = SelectUnlessStopped(nullptr, &writable, &failed, deadline);
     if (rc == SOCKET_ERROR) throw NetError(::WSAGetLastError());
     if (rc == 0)
       throw ENetError(Tr("no answer within %s s (connection timed out)", {std::to_string(boundSeconds)}));
