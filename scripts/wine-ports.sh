@@ -39,6 +39,13 @@ ports_reach_no_device() {
       [[ -d $entry && ! -L $entry ]] || return 1
     fi
   done
-  [[ $(WINEPREFIX=$1 wine reg query 'HKLM\HARDWARE\DEVICEMAP\SERIALCOMM' 2>/dev/null |
-    tr -d '\r' | grep -c REG_SZ) == 1 ]]
+  # Wine now and then fails to start reg.exe at all on a loaded machine
+  # ("ShellExecuteEx failed"): such a run lists nothing and is asked again.
+  local listed try
+  for try in 1 2 3; do
+    if ((try > 1)); then sleep 1; fi
+    listed=$(WINEPREFIX=$1 wine reg query 'HKLM\HARDWARE\DEVICEMAP\SERIALCOMM' 2>/dev/null | tr -d '\r')
+    grep -q '^HKEY_LOCAL_MACHINE' <<<"$listed" && break
+  done
+  [[ $(grep -c REG_SZ <<<"$listed") == 1 ]]
 }

@@ -105,8 +105,9 @@ TEST_F(SendScheduleTest, PortHeldBeyondTheWaitIsAComError) {
     EXPECT_EQ(Slurp(name + ".err"), (wait > 0 ? waiting : "") + "orvessa-cli send: Com error: " + device_ +
                                         ": held by another program\n");
     EXPECT_GE(end - start, std::chrono::seconds(wait));
+    // Its end within a margin for a loaded machine, well short of the 10 s it waits by default.
     if (wait > 0) {
-      EXPECT_LT(end - said, std::chrono::seconds(wait + 3));
+      EXPECT_LT(end - said, std::chrono::seconds(wait + 5));
     }
   }
 }
