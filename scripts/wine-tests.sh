@@ -159,7 +159,8 @@ done
 # in both languages.
 mkdir "$tmp/locales"
 localedef -i zh_CN -f UTF-8 "$tmp/locales/zh_CN.UTF-8" >/dev/null 2>&1
-chinese_cli() { (cd "$tmp/windows" && LOCPATH=$tmp/locales LC_ALL=zh_CN.UTF-8 wine "$bin/orvessa-cli.exe" "$@"); }
+# env: a locale set on a shell function would be set (and refused) in this shell too.
+chinese_cli() { (cd "$tmp/windows" && env LOCPATH="$tmp/locales" LC_ALL=zh_CN.UTF-8 wine "$bin/orvessa-cli.exe" "$@"); }
 # A stray quote in a week's table and an upload cut short: faults the libraries word.
 printf 'day,l1,l2,l3,l4\r\n1,"a"x,b,c,d\r\n' | tee "$tmp/linux/quote.csv" >"$tmp/windows/quote.csv"
 printf '\001\033' | tee "$tmp/linux/short.bin" >"$tmp/windows/short.bin"
