@@ -6,6 +6,7 @@
 #include "link/speed_text.h"
 #include "link/upload_steps.h"
 #include "os/stop_signals.h"
+#include "text/message_text.h"
 
 namespace {
 
@@ -50,12 +51,11 @@ void RecordEvery(TWeekSent& sent, const TSendOrder& order, TSendRecorder* record
 
 }  // namespace
 
-std::string BytesSentText(std::size_t sent) {
-  return " after " + std::to_string(sent) + " of " + std::to_string(kUploadStreamSize) + " bytes";
-}
-
 std::string FailureText(const TTargetResult& result) {
-  if (result.stopSignal != 0) return result.error + BytesSentText(result.sent);
+  if (result.stopSignal != 0)
+    return Tr(
+        "interrupted by %s after %s of %s bytes",
+        {SignalName(result.stopSignal), std::to_string(result.sent), std::to_string(kUploadStreamSize)});
   if (result.portFailure) return ComErrorWithReason(*result.portFailure);
   return result.error;
 }

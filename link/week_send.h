@@ -67,10 +67,7 @@ struct TWeekSent {
 TWeekSent SendWeek(const TSendOrder& order, TPageCanvas& canvas, const TUploadServices& services,
                    TSendRecorder* recorder, const TTargetEvents& events = {});
 
-// " after 4096 of 16136 bytes": how far an interrupted upload got.
-std::string BytesSentText(std::size_t sent);
-
-// Why a target's upload did not end done, as its record says it:
-// "Com error: /dev/com2: held by another program", "interrupted by SIGTERM
-// after 4096 of 16136 bytes", or the error's message.
+// Why a target's upload did not end done, as its record and the tool say
+// it, in the user's words: "Com error: /dev/com2: held by another program",
+// "interrupted by SIGTERM after 4096 of 16136 bytes", or the error's message.
 std::string FailureText(const TTargetResult& result);

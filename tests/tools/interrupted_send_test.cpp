@@ -154,6 +154,11 @@ TEST_F(InterruptedSendTest, StopsMidUploadRestoresTheLineAndSaysHowManyBytesWent
     EXPECT_LE(received, taken);
     EXPECT_EQ(Slurp("stdout.txt"), "");
     ExpectSameSettings(line.Settings(), before);
+    // The record says it as the send did.
+    const std::string told = err.substr(std::string("orvessa-cli send: ").size(), err.size() - 19);
+    EXPECT_NE(Run("status --json").out.find("\"result\": \"interrupted\", \"message\": \"" + told + "\""),
+              std::string::npos)
+        << told;
 
     // Released: the next send has the port and the whole upload arrives.
     std::size_t again = 0;

@@ -79,13 +79,6 @@ void Sent(const TCliArgs& args, const TRotaWeek& week, const TDutyRoster& madeOv
                         RotaDaysText(args, week) + delivery + "\n");
 }
 
-// "interrupted by SIGINT after 4096 of 16136 bytes": how far an interrupted
-// upload got, in the user's words (the record keeps its own, FailureText).
-std::string StoppedText(int signal, std::size_t sent) {
-  return Tr("interrupted by %s after %s of %s bytes",
-            {SignalName(signal), std::to_string(sent), std::to_string(kUploadStreamSize)});
-}
-
 // "sent in 3.1 s", "Com error: Permission denied ...", "interrupted by SIGINT
 // after 4096 of 16136 bytes": how a device's upload ended, in the user's
 // words; an error's message that begins with the device's name does not
@@ -95,7 +88,7 @@ std::string OutcomeText(const std::string& device, const TTargetResult& result) 
     return result.deliveryConfirmed
                ? Tr("sent in %s", {SecondsText(result.took.count())})
                : Tr("sent in %s, delivery not confirmed by the server", {SecondsText(result.took.count())});
-  if (result.stopSignal != 0) return StoppedText(result.stopSignal, result.sent);
+  if (result.stopSignal != 0) return FailureText(result);
   if (result.portFailure) return Tr("%s: %s", {kComErrorText, PortFailureReason(*result.portFailure)});
   const std::string named = Tr("%s: %s", {device, ""});
   return result.error.starts_with(named) ? result.error.substr(named.size()) : result.error;
@@ -170,7 +163,7 @@ std::vector<std::string> RotaLooks(const TCliArgs& args, const TRotaWeek& week) 
 // One device's failure, as the verb's own: a stop signal with how far it
 // got, "Com error" with the reason, anything else as it was thrown.
 [[noreturn]] void FailAsOne(const TTargetResult& r) {
-  if (r.stopSignal != 0) throw EStopped(r.stopSignal, StoppedText(r.stopSignal, r.sent));
+  if (r.stopSignal != 0) throw EStopped(r.stopSignal, FailureText(r));
   if (r.portFailure) throw ERunError(ComErrorWithReason(*r.portFailure));
   std::rethrow_exception(r.failure);
 }
