@@ -49,9 +49,16 @@ deb: setup-deb
 	  echo "To install it, in the folder holding $${deb##*/} (here $(DEB_BUILD)/):"; \
 	  echo "  $$(cat $(DEB_BUILD)/install-command)"
 
-test: build deb
+# The package builds at the lowest priority while the Windows build and its Wine
+# tests run: those mostly wait on Wine, and the package takes the idle cores.
+# Then every ctest, the package's test among them.
+test: build setup-deb
+	@mkdir -p $(DEB_BUILD)
+	nice -n 19 $(MAKE) --no-print-directory deb >$(DEB_BUILD)/make-deb.log 2>&1 & deb=$$!; \
+	  scripts/wine-tests.sh $(BUILD); wine=$$?; \
+	  wait $$deb; status=$$?; cat $(DEB_BUILD)/make-deb.log; \
+	  [ $$status -eq 0 ] || { echo "make deb failed"; exit 1; }; exit $$wine
 	cd $(BUILD) && $(CURDIR)/scripts/fenced-dev.sh ctest --output-on-failure -j4
-	scripts/wine-tests.sh $(BUILD)
 
 # The core and tool tests again under AddressSanitizer and UBSan, in a build
 # of their own; the window stays out (Debian's Qt is not built with them).
