@@ -56,7 +56,9 @@ class TFakePort final : public TPanelPort {
 
  private:
   void Fail() {
-    if (closed_) log_->calls.push_back("call after close");
+    // Built in place: GCC 12 at -O3 warns falsely (-Warray-bounds) of the
+    // move of a temporary string once GoogleTest's headers come first.
+    if (closed_) log_->calls.emplace_back("call after close");
     if (calls_++ == failingCall_) throw ELinkError(failure_);
   }
 

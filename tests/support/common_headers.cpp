@@ -1,0 +1,2 @@
+// The object the precompiled test headers are made for.
+#include "common_headers.h"
