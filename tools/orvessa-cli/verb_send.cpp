@@ -312,7 +312,8 @@ constexpr TOption kOptions[] = {
     {.name = "quiet", .help = TrLater("no progress bar, no closing line, no word of a wait")},
     {.name = "log", .help = TrLater("one line on stdout when done: the week, the ports, the time taken")},
     {.name = "notify",
-     .help = TrLater("a desktop notification when the send fails, naming the device and why, or when the rota needs a look")},
+     .help = TrLater("a desktop notification when the send fails, naming the device and why, or when the "
+                     "rota needs a look")},
     {.name = "options",
      .argument = "FILE",
      .help = TrLater("more options from FILE, blank-separated, # a comment (none when it is missing)"),
