@@ -38,24 +38,6 @@ make -C "$root" --no-print-directory windows-dist >/dev/null || { fail "the Wind
 cmake --build "$linux" --target orvessa-cli page_font_dump pty_capture png_rgb ||
   { fail "the Linux build"; finish; }
 
-# A program that starts just as the wineserver ends (3 s after the last
-# program did) finds no server ("wine client error: ... Connection reset by
-# peer") and runs nothing: it is started again. Its standard error comes
-# after its output.
-wine() {
-  local err rc try
-  err=$(mktemp)
-  for try in 1 2 3; do
-    command wine "$@" 2>"$err"
-    rc=$?
-    grep -q '^wine client error' "$err" || break
-    echo "wine: no server for $1 (start $try), starting it again" >&2
-  done
-  cat "$err" >&2
-  rm -f "$err"
-  return $rc
-}
-
 # A prefix of its own, kept between runs (making one takes seconds), no
 # display, and none of the .NET and HTML engines Wine would offer to install.
 export WINEPREFIX=$root/build-windows/wineprefix
