@@ -68,12 +68,17 @@ check "a serial port of the prefix may reach a device" ports_reach_no_device "$W
 ports_reach_no_device "$WINEPREFIX" "$line5" || finish
 
 # gtest_counts PROGRAM STATUS OUTPUT: GoogleTest's summary gives the counts;
-# a program that ends without one failed as a whole.
+# a program that ends without one, or with more than one, failed as a whole.
 gtest_counts() {
   local out
   out=$(tr -d '\r' <<<"$3")
   ok=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\{0,1\}\.$/\1/p' <<<"$out")
   bad=$(sed -n 's/^\[  FAILED  \] \([0-9]*\) tests\{0,1\}, listed below:$/\1/p' <<<"$out")
+  if [[ ! $ok =~ ^[0-9]*$ || ! $bad =~ ^[0-9]*$ ]]; then
+    echo "$out"
+    fail "$1 gave more than one summary"
+    return
+  fi
   passed=$((passed + ${ok:-0}))
   if [[ -n $bad ]]; then
     failed=$((failed + bad))
