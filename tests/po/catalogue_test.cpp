@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "chinese_text.h"
 #include "os/mo_catalog.h"
 
 namespace {
@@ -12,16 +13,6 @@ namespace {
 std::string Slurp(const char* path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// A character of the CJK blocks: ideographs, their punctuation, full-width forms.
-bool HasChinese(const std::string& text) {
-  for (std::size_t i = 0; i + 2 < text.size(); ++i) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    if (b >= 0xe3 && b <= 0xe9) return true;
-    if (b == 0xef && static_cast<unsigned char>(text[i + 1]) >= 0xbc) return true;
-  }
-  return false;
 }
 
 // The build's compiled catalogue, read as the Windows programs read theirs.

@@ -7,20 +7,10 @@
 #include <vector>
 
 #include "cli_fixture.h"
+#include "chinese_text.h"
 #include "test_locales.h"
 
 namespace {
-
-// Whether `text` holds a character of the CJK blocks (ideographs, their
-// punctuation, full-width forms).
-bool HasChinese(const std::string& text) {
-  for (std::size_t i = 0; i + 2 < text.size(); ++i) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    if (b >= 0xe3 && b <= 0xe9) return true;
-    if (b == 0xef && static_cast<unsigned char>(text[i + 1]) >= 0xbc) return true;
-  }
-  return false;
-}
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
